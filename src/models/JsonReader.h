@@ -1,0 +1,146 @@
+#pragma once
+
+#include "errors/DecodingError.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+// One link of the coding path. Paths are only turned into text when decoding
+// fails, so the happy path allocates nothing for them.
+struct CodingPathNode {
+    const CodingPathNode* parent = nullptr;
+    QLatin1StringView key;  // member name, or empty for an array position
+    qsizetype index = -1;   // array position when >= 0
+
+    QStringList toList() const;
+    QStringList toListWith(QLatin1StringView key) const;
+};
+
+// Strict reader over one JSON object: a required key missing or null fails, a
+// present value of the wrong JSON type fails even for an optional field, and
+// unknown keys are ignored. Every failure is a DecodingError with its path.
+class JsonReader {
+public:
+    JsonReader(const QJsonObject& object, const CodingPathNode* path)
+        : m_object(object), m_path(path) {}
+
+    QString string(QLatin1StringView key) const;
+    std::optional<QString> optionalString(QLatin1StringView key) const;
+
+    QUuid uuid(QLatin1StringView key) const;
+    std::optional<QUuid> optionalUuid(QLatin1StringView key) const;
+
+    double number(QLatin1StringView key) const;
+    std::optional<double> optionalNumber(QLatin1StringView key) const;
+
+    int integer(QLatin1StringView key) const;
+    std::optional<int> optionalInteger(QLatin1StringView key) const;
+
+    bool boolean(QLatin1StringView key) const;
+    std::optional<bool> optionalBoolean(QLatin1StringView key) const;
+
+    // Timestamps in any of the backend's read forms.
+    QDateTime date(QLatin1StringView key) const;
+    std::optional<QDateTime> optionalDate(QLatin1StringView key) const;
+
+    QList<QUuid> uuidList(QLatin1StringView key) const;
+    std::optional<QList<QUuid>> optionalUuidList(QLatin1StringView key) const;
+
+    // Enumerations stored as text: `parse` gives no value for unknown text,
+    // which fails as data corrupted naming the type.
+    template <typename E>
+    E enumeration(QLatin1StringView key, std::optional<E> (*parse)(QStringView),
+                  const char* typeName) const {
+        const QString text = string(key);
+        if (auto value = parse(text))
+            return *value;
+        throw unknownEnum(key, text, typeName);
+    }
+    template <typename E>
+    std::optional<E> optionalEnumeration(QLatin1StringView key,
+                                         std::optional<E> (*parse)(QStringView),
+                                         const char* typeName) const {
+        const auto text = optionalString(key);
+        if (!text)
+            return std::nullopt;
+        if (auto value = parse(*text))
+            return value;
+        throw unknownEnum(key, *text, typeName);
+    }
+
+    const QJsonObject& object() const { return m_object; }
+    const CodingPathNode* path() const { return m_path; }
+
+private:
+    // Present, non-null value or a ValueNotFound/KeyNotFound failure.
+    QJsonValue required(QLatin1StringView key, const char* typeName) const;
+    // Present value (null counts as absent), or none.
+    std::optional<QJsonValue> optional(QLatin1StringView key) const;
+    DecodingError typeMismatch(QLatin1StringView key, const char* typeName,
+                               const QJsonValue& found) const;
+    DecodingError corrupted(QLatin1StringView key, const QString& description) const;
+    DecodingError unknownEnum(QLatin1StringView key, const QString& text,
+                              const char* typeName) const;
+
+    QString stringValue(QLatin1StringView key, const QJsonValue& v) const;
+    QUuid uuidValue(QLatin1StringView key, const QJsonValue& v) const;
+    double numberValue(QLatin1StringView key, const QJsonValue& v) const;
+    int integerValue(QLatin1StringView key, const QJsonValue& v) const;
+    bool booleanValue(QLatin1StringView key, const QJsonValue& v) const;
+    QDateTime dateValue(QLatin1StringView key, const QJsonValue& v) const;
+    QList<QUuid> uuidListValue(QLatin1StringView key, const QJsonValue& v) const;
+
+    const QJsonObject& m_object;
+    const CodingPathNode* m_path;
+};
+
+namespace json {
+
+// Parses text as JSON; invalid text fails as data corrupted at the empty path.
+QJsonDocument parse(const QByteArray& body);
+// The reply must be a JSON array / object; anything else is a type mismatch.
+QJsonArray parseArray(const QByteArray& body);
+QJsonObject parseObject(const QByteArray& body);
+
+// A record type T provides `static T fromJson(const JsonReader&)`.
+template <typename T>
+T decodeObject(const QJsonObject& object) {
+    return T::fromJson(JsonReader(object, nullptr));
+}
+
+template <typename T>
+T decodeObject(const QByteArray& body) {
+    return decodeObject<T>(parseObject(body));
+}
+
+void throwNotAnObjectAt(qsizetype index, const QJsonValue& value);
+
+template <typename T>
+QList<T> decodeList(const QJsonArray& array) {
+    QList<T> out;
+    out.reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const QJsonValue value = array.at(i);
+        if (!value.isObject())
+            throwNotAnObjectAt(i, value);
+        const CodingPathNode node{nullptr, {}, i};
+        const QJsonObject object = value.toObject();
+        out.append(T::fromJson(JsonReader(object, &node)));
+    }
+    return out;
+}
+
+template <typename T>
+QList<T> decodeList(const QByteArray& body) {
+    return decodeList<T>(parseArray(body));
+}
+
+} // namespace json
