@@ -13,19 +13,19 @@
 struct Asset {
     enum class Status { pending, installed, issue };
 
-    QUuid id;
-    QUuid organizationId;
-    QUuid siteId;
-    std::optional<QString> type;
-    std::optional<QString> model;
-    std::optional<QString> serial;
+    QUuid id{};
+    QUuid organizationId{};
+    QUuid siteId{};
+    std::optional<QString> type{};
+    std::optional<QString> model{};
+    std::optional<QString> serial{};
     // Free text; never validated or parsed.
-    std::optional<QString> ip;
-    std::optional<QString> location;
+    std::optional<QString> ip{};
+    std::optional<QString> location{};
     Status status = Status::pending;
-    std::optional<QString> notes;
-    std::optional<QDateTime> createdAt;
-    std::optional<QDateTime> updatedAt;
+    std::optional<QString> notes{};
+    std::optional<QDateTime> createdAt{};
+    std::optional<QDateTime> updatedAt{};
 
     static Asset fromJson(const JsonReader& r);
     QJsonObject toJson() const;
@@ -43,15 +43,15 @@ template <> struct EnumCases<Asset::Status> {
 
 // Creates an asset. All nine keys are always sent; blank texts go as "".
 struct AssetInsert {
-    QUuid organizationId;
-    QUuid siteId;
-    QString type;
-    QString model;
-    QString serial;
-    QString ip;
-    QString location;
+    QUuid organizationId{};
+    QUuid siteId{};
+    QString type{};
+    QString model{};
+    QString serial{};
+    QString ip{};
+    QString location{};
     Asset::Status status = Asset::Status::pending;
-    QString notes;
+    QString notes{};
 
     QJsonObject toJson() const;
     bool operator==(const AssetInsert&) const = default;
@@ -59,14 +59,14 @@ struct AssetInsert {
 
 // Rewrites all eight editable columns of an asset, changed or not.
 struct AssetUpdate {
-    QUuid siteId;
-    QString type;
-    QString model;
-    QString serial;
-    QString ip;
-    QString location;
+    QUuid siteId{};
+    QString type{};
+    QString model{};
+    QString serial{};
+    QString ip{};
+    QString location{};
     Asset::Status status = Asset::Status::pending;
-    QString notes;
+    QString notes{};
 
     QJsonObject toJson() const;
     bool operator==(const AssetUpdate&) const = default;

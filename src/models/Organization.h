@@ -11,13 +11,13 @@
 
 // A workspace (a row of "organizations").
 struct Organization {
-    QUuid id;
-    QString name;
-    std::optional<QString> slug;
-    std::optional<QString> companyName;
-    std::optional<QString> logoUrl;
-    std::optional<QString> logoPath;
-    std::optional<QDateTime> createdAt;
+    QUuid id{};
+    QString name{};
+    std::optional<QString> slug{};
+    std::optional<QString> companyName{};
+    std::optional<QString> logoUrl{};
+    std::optional<QString> logoPath{};
+    std::optional<QDateTime> createdAt{};
 
     // The company name when set and not empty, else the workspace name.
     QString displayName() const;

@@ -12,15 +12,15 @@
 
 // An e-mail invitation into a workspace (a row of "organization_invites").
 struct OrganizationInvite {
-    QUuid id;
-    QUuid organizationId;
-    QString email;
+    QUuid id{};
+    QUuid organizationId{};
+    QString email{};
     Role role = Role::member;
-    std::optional<QString> token;
+    std::optional<QString> token{};
     // Free text set by the backend; the roster shows only "pending" ones.
-    QString status;
-    std::optional<QDateTime> expiresAt;
-    std::optional<QDateTime> createdAt;
+    QString status{};
+    std::optional<QDateTime> expiresAt{};
+    std::optional<QDateTime> createdAt{};
 
     bool isPending() const { return status == QLatin1StringView("pending"); }
 

@@ -12,11 +12,11 @@
 // A membership tying a signed-in user to a workspace (a row of
 // "organization_members"). Only the program's reads touch it.
 struct OrganizationMember {
-    QUuid id;
-    QUuid organizationId;
-    QUuid userId;
+    QUuid id{};
+    QUuid organizationId{};
+    QUuid userId{};
     Role role = Role::member;
-    std::optional<QDateTime> createdAt;
+    std::optional<QDateTime> createdAt{};
 
     static OrganizationMember fromJson(const JsonReader& r);
     QJsonObject toJson() const;

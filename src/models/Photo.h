@@ -14,14 +14,14 @@
 struct Photo {
     enum class EntityType { asset, punchItem, site };
 
-    QUuid id;
-    QUuid organizationId;
-    QString storagePath;
-    std::optional<QString> fileName;
+    QUuid id{};
+    QUuid organizationId{};
+    QString storagePath{};
+    std::optional<QString> fileName{};
     EntityType entityType = EntityType::asset;
-    QUuid entityId;
-    std::optional<QUuid> uploadedBy;
-    std::optional<QDateTime> createdAt;
+    QUuid entityId{};
+    std::optional<QUuid> uploadedBy{};
+    std::optional<QDateTime> createdAt{};
 
     static Photo fromJson(const JsonReader& r);
     QJsonObject toJson() const;
@@ -41,11 +41,11 @@ template <> struct EnumCases<Photo::EntityType> {
 
 // Creates a photo's row after its file is stored. "file_name" only when set.
 struct PhotoInsert {
-    QUuid organizationId;
-    QString storagePath;
-    std::optional<QString> fileName;
+    QUuid organizationId{};
+    QString storagePath{};
+    std::optional<QString> fileName{};
     Photo::EntityType entityType = Photo::EntityType::asset;
-    QUuid entityId;
+    QUuid entityId{};
 
     QJsonObject toJson() const;
     bool operator==(const PhotoInsert&) const = default;

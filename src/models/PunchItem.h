@@ -15,20 +15,20 @@ struct PunchItem {
     enum class Priority { critical, high, medium, low };
     enum class Status { open, resolved };
 
-    QUuid id;
-    QUuid organizationId;
-    QUuid siteId;
-    QString title;
-    std::optional<QString> category;
+    QUuid id{};
+    QUuid organizationId{};
+    QUuid siteId{};
+    QString title{};
+    std::optional<QString> category{};
     Priority priority = Priority::medium;
     Status status = Status::open;
     // Free text (a name, not a member id).
-    std::optional<QString> assignee;
+    std::optional<QString> assignee{};
     // A calendar day: the day picked is the day stored and shown in every zone.
-    std::optional<QDate> dueDate;
-    std::optional<QString> notes;
-    std::optional<QDateTime> createdAt;
-    std::optional<QDateTime> updatedAt;
+    std::optional<QDate> dueDate{};
+    std::optional<QString> notes{};
+    std::optional<QDateTime> createdAt{};
+    std::optional<QDateTime> updatedAt{};
 
     // Open, with a due date whose start (00:00 UTC, the zone of date-only
     // values) lies strictly before the current moment.
@@ -62,15 +62,15 @@ template <> struct EnumCases<PunchItem::Status> {
 
 // Creates a punch item. "due_date" goes as "yyyy-MM-dd", only when set.
 struct PunchInsert {
-    QUuid organizationId;
-    QUuid siteId;
-    QString title;
-    QString category;
+    QUuid organizationId{};
+    QUuid siteId{};
+    QString title{};
+    QString category{};
     PunchItem::Priority priority = PunchItem::Priority::medium;
     PunchItem::Status status = PunchItem::Status::open;
-    QString assignee;
-    std::optional<QDate> dueDate;
-    QString notes;
+    QString assignee{};
+    std::optional<QDate> dueDate{};
+    QString notes{};
 
     QJsonObject toJson() const;
     bool operator==(const PunchInsert&) const = default;
@@ -78,14 +78,14 @@ struct PunchInsert {
 
 // Rewrites an item's columns; without a due date the stored one stays as it is.
 struct PunchUpdate {
-    QUuid siteId;
-    QString title;
-    QString category;
+    QUuid siteId{};
+    QString title{};
+    QString category{};
     PunchItem::Priority priority = PunchItem::Priority::medium;
     PunchItem::Status status = PunchItem::Status::open;
-    QString assignee;
-    std::optional<QDate> dueDate;
-    QString notes;
+    QString assignee{};
+    std::optional<QDate> dueDate{};
+    QString notes{};
 
     QJsonObject toJson() const;
     bool operator==(const PunchUpdate&) const = default;

@@ -13,13 +13,13 @@
 struct Site {
     enum class Status { active, pending, closed };
 
-    QUuid id;
-    QUuid organizationId;
-    QString name;
+    QUuid id{};
+    QUuid organizationId{};
+    QString name{};
     // No address and an empty address are different values.
-    std::optional<QString> address;
+    std::optional<QString> address{};
     Status status = Status::active;
-    std::optional<QDateTime> createdAt;
+    std::optional<QDateTime> createdAt{};
 
     static Site fromJson(const JsonReader& r);
     QJsonObject toJson() const;
@@ -37,9 +37,9 @@ template <> struct EnumCases<Site::Status> {
 
 // Creates a site. Every key is always sent; a site without an address sends "".
 struct SiteInsert {
-    QUuid organizationId;
-    QString name;
-    QString address;
+    QUuid organizationId{};
+    QString name{};
+    QString address{};
     Site::Status status = Site::Status::active;
 
     QJsonObject toJson() const;
@@ -48,8 +48,8 @@ struct SiteInsert {
 
 // Rewrites a site's three editable columns; the row is picked by id in the request.
 struct SiteUpdate {
-    QString name;
-    QString address;
+    QString name{};
+    QString address{};
     Site::Status status = Site::Status::active;
 
     QJsonObject toJson() const;

@@ -12,14 +12,14 @@
 
 // One line of a site's closeout checklist (a row of "turnover_checklist").
 struct TurnoverItem {
-    QUuid id;
-    QUuid organizationId;
-    QUuid siteId;
-    QString item;
+    QUuid id{};
+    QUuid organizationId{};
+    QUuid siteId{};
+    QString item{};
     bool complete = false;
     // Position in the site's checklist; any integer, not necessarily unique.
     qint64 sortOrder = 0;
-    std::optional<QDateTime> createdAt;
+    std::optional<QDateTime> createdAt{};
 
     // The five lines a site's checklist is seeded with, in order.
     static const QStringList& defaultTemplate();
@@ -31,9 +31,9 @@ struct TurnoverItem {
 
 // Creates a checklist line; "complete" is always sent, also when false.
 struct TurnoverInsert {
-    QUuid organizationId;
-    QUuid siteId;
-    QString item;
+    QUuid organizationId{};
+    QUuid siteId{};
+    QString item{};
     bool complete = false;
     qint64 sortOrder = 0;
 
@@ -43,7 +43,7 @@ struct TurnoverInsert {
 
 // Rewrites a line's text, flag and position together.
 struct TurnoverUpdate {
-    QString item;
+    QString item{};
     bool complete = false;
     qint64 sortOrder = 0;
 

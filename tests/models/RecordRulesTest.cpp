@@ -1,0 +1,191 @@
+// Rules of single records beyond the shared reading rules: equality over every
+// field, computed values, and the edges their columns have.
+#include "models/Asset.h"
+#include "models/Cable.h"
+#include "models/Organization.h"
+#include "models/OrganizationInvite.h"
+#include "models/OrganizationMember.h"
+#include "models/PunchItem.h"
+#include "models/Site.h"
+#include "models/TeamMember.h"
+#include "models/TurnoverItem.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QUuid kA = QUuid::fromString(u"6f1c2d3e-4a5b-4c6d-8e9f-0a1b2c3d4e5f"_s);
+const QUuid kB = QUuid::fromString(u"aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee"_s);
+
+QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
+}
+
+TEST(Equality, AnAbsentValueDiffersFromEveryValue) {
+    Site site{kA, kB, u"HQ"_s, std::nullopt, Site::Status::active, std::nullopt};
+    Site withEmpty = site;
+    withEmpty.address = u""_s;
+    EXPECT_NE(site, withEmpty);
+    EXPECT_EQ(site, Site(site));
+
+    Asset asset{};
+    Asset updated = asset;
+    updated.updatedAt = utc(2024, 1, 1);
+    EXPECT_NE(asset, updated);
+
+    TurnoverItem item{};
+    TurnoverItem stamped = item;
+    stamped.createdAt = utc(2024, 1, 1);
+    EXPECT_NE(item, stamped);
+}
+
+TEST(Equality, SiteIdListsCompareInOrder) {
+    TeamMember a{};
+    a.siteIds = {kA, kB};
+    TeamMember b = a;
+    b.siteIds = {kB, kA};
+    EXPECT_NE(a, b);
+}
+
+TEST(Equality, TimestampsCompareAsInstants) {
+    // The same instant read from two forms is one value.
+    const auto rows = json::decodeList<Site>(QByteArray(R"([
+        {"id":"6f1c2d3e-4a5b-4c6d-8e9f-0a1b2c3d4e5f","organization_id":"aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee","name":"a","status":"active","created_at":"2024-05-01T12:30:45+00:00"},
+        {"id":"6F1C2D3E-4A5B-4C6D-8E9F-0A1B2C3D4E5F","organization_id":"AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE","name":"a","status":"active","created_at":"2024-05-01T14:30:45.000+02:00"}])"));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0], rows[1]);
+}
+
+TEST(CableRecord, LengthAndTypeAreReadAsStored) {
+    const auto cable = json::decodeObject<Cable>(QByteArray(R"({
+        "id":"6f1c2d3e-4a5b-4c6d-8e9f-0a1b2c3d4e5f","organization_id":"aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee",
+        "site_id":"aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee","from_location":"a","to_location":"b",
+        "cable_type":"cat6","length_ft":120,"label":"","notes":"","updated_at":"whatever"})"));
+    EXPECT_EQ(cable.lengthFt, 120.0);
+    // Free text kept as stored; no cable type matches another letter case.
+    EXPECT_EQ(cable.cableType, u"cat6"_s);
+    EXPECT_EQ(fromRaw<CableType>(cable.cableType), std::nullopt);
+}
+
+TEST(MembershipRecord, RoleMustBeARawValueExactly) {
+    const QByteArray row =
+        R"([{"id":"6f1c2d3e-4a5b-4c6d-8e9f-0a1b2c3d4e5f","organization_id":"aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee","user_id":"aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee","role":"%1"}])";
+    EXPECT_EQ(json::decodeList<OrganizationMember>(QByteArray(row).replace("%1", "owner"))[0].role,
+              Role::owner);
+    for (const char* text : {"Owner", "viewer", " owner", ""}) {
+        try {
+            json::decodeList<OrganizationMember>(QByteArray(row).replace("%1", text));
+            FAIL() << text;
+        } catch (const DecodingError& e) {
+            EXPECT_EQ(e.kind(), DecodingError::Kind::DataCorrupted);
+            EXPECT_EQ(e.debugDescription(), u"Cannot initialize Role from invalid String value "_s +
+                                                QString::fromLatin1(text));
+        }
+    }
+}
+
+TEST(InviteRecord, AnyStatusTextReads) {
+    const auto invite = json::decodeObject<OrganizationInvite>(QByteArray(
+        R"({"id":"6f1c2d3e-4a5b-4c6d-8e9f-0a1b2c3d4e5f","organization_id":"aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee","email":"a@b.c","role":"admin","status":"revoked"})"));
+    EXPECT_EQ(invite.status, u"revoked"_s);
+    EXPECT_FALSE(invite.isPending());
+}
+
+TEST(OrganizationRecord, DisplayNamePrefersANonEmptyCompanyName) {
+    Organization org{kA, u"Acme"_s, {}, {}, {}, {}, {}};
+    EXPECT_EQ(org.displayName(), u"Acme"_s);
+    org.companyName = u""_s;
+    EXPECT_EQ(org.displayName(), u"Acme"_s);
+    org.companyName = u"Acme Security LLC"_s;
+    EXPECT_EQ(org.displayName(), u"Acme Security LLC"_s);
+}
+
+TEST(TeamMemberRecord, RoleDisplay) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"site_lead", "Site Lead"},   {"project_manager", "Project Manager"},
+        {"field_tech", "Field Tech"}, {"Site_lead", "Site_lead"},
+        {" owner", " owner"},         {"owner ", "owner "},
+        {"Installer", "Installer"},   {"", ""},
+    };
+    for (const auto& [label, shown] : cases) {
+        TeamMember m{};
+        m.role = QString::fromLatin1(label);
+        EXPECT_EQ(m.roleDisplay(), QString::fromLatin1(shown)) << label;
+    }
+}
+
+TEST(TeamMemberRecord, SiteIdElementsAreCheckedWithTheirPosition) {
+    const QByteArray body =
+        R"([{"id":"6f1c2d3e-4a5b-4c6d-8e9f-0a1b2c3d4e5f","organization_id":"aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee","name":"n","email":"","role":"","phone":"","site_ids":["aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee","nope"]}])";
+    try {
+        json::decodeList<TeamMember>(body);
+        FAIL();
+    } catch (const DecodingError& e) {
+        EXPECT_EQ(e.kind(), DecodingError::Kind::DataCorrupted);
+        EXPECT_EQ(e.codingPath().join(u'.'), u"[0].site_ids.[1]"_s);
+    }
+    const auto empty = json::decodeList<TeamMember>(
+        QByteArray(body).replace(R"(["aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee","nope"])", "[]"));
+    EXPECT_TRUE(empty[0].siteIds.isEmpty());
+}
+
+TEST(TurnoverRecord, SortOrderIsAWhole64BitNumber) {
+    const QByteArray row =
+        R"({"id":"6f1c2d3e-4a5b-4c6d-8e9f-0a1b2c3d4e5f","organization_id":"aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee","site_id":"aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee","item":"x","complete":true,"sort_order":%1})";
+    EXPECT_EQ(json::decodeObject<TurnoverItem>(QByteArray(row).replace("%1", "-3")).sortOrder, -3);
+    EXPECT_EQ(json::decodeObject<TurnoverItem>(QByteArray(row).replace("%1", "9007199254740993"))
+                  .sortOrder,
+              Q_INT64_C(9007199254740993));
+    for (const char* bad : {"1.5", "1e30"}) {
+        try {
+            json::decodeObject<TurnoverItem>(QByteArray(row).replace("%1", bad));
+            FAIL() << bad;
+        } catch (const DecodingError& e) {
+            EXPECT_EQ(e.kind(), DecodingError::Kind::DataCorrupted) << bad;
+        }
+    }
+}
+
+TEST(TurnoverRecord, DefaultTemplate) {
+    EXPECT_EQ(TurnoverItem::defaultTemplate(),
+              (QStringList{u"Site walkthrough complete"_s, u"All assets installed and labeled"_s,
+                           u"Punch list resolved"_s, u"Documentation delivered to client"_s,
+                           u"Client signoff received"_s}));
+}
+
+struct OverdueCase {
+    const char* name;
+    std::optional<QDate> due;
+    PunchItem::Status status;
+    QDateTime now;
+    bool overdue;
+};
+
+TEST(PunchRecord, Overdue) {
+    const QDate day(2024, 5, 1);
+    const QDateTime start = utc(2024, 5, 1);
+    const OverdueCase cases[] = {
+        {"no due date", std::nullopt, PunchItem::Status::open, start.addDays(9), false},
+        {"resolved", day, PunchItem::Status::resolved, start.addDays(9), false},
+        {"at the start of the due day", day, PunchItem::Status::open, start, false},
+        {"just after the start", day, PunchItem::Status::open, start.addMSecs(1), true},
+        {"a second before", day, PunchItem::Status::open, start.addSecs(-1), false},
+        {"in another zone, same instant", day, PunchItem::Status::open,
+         start.addSecs(1).toOffsetFromUtc(-8 * 3600), true},
+    };
+    for (const auto& c : cases) {
+        PunchItem item{};
+        item.dueDate = c.due;
+        item.status = c.status;
+        EXPECT_EQ(item.isOverdueAt(c.now), c.overdue) << c.name;
+    }
+    PunchItem past{};
+    past.dueDate = QDate(2000, 1, 1);
+    EXPECT_TRUE(past.isOverdue());
+    past.dueDate = QDate::currentDate().addDays(2);
+    EXPECT_FALSE(past.isOverdue());
+}
+
+} // namespace
