@@ -16,8 +16,8 @@ QString nodeText(const CodingPathNode& node) {
     return QString(node.key);
 }
 
-const char* jsonTypeName(const QJsonValue& v) {
-    switch (v.type()) {
+const char* jsonTypeName(QJsonValue::Type type) {
+    switch (type) {
     case QJsonValue::Null:
         return "null";
     case QJsonValue::Bool:
@@ -63,14 +63,14 @@ QStringList pathWith(const CodingPathNode* node, QLatin1StringView key) {
 
 } // namespace
 
-QJsonValue JsonReader::required(QLatin1StringView key, const char* typeName) const {
+JsonReader::Value JsonReader::required(QLatin1StringView key, const char* typeName) const {
     const auto it = m_object.constFind(key);
     if (it == m_object.constEnd()) {
         throw DecodingError(DecodingError::Kind::KeyNotFound, pathOf(m_path),
                             QStringLiteral("No value associated with key \"%1\".").arg(key),
                             QString(key));
     }
-    const QJsonValue v = it.value();
+    const Value v = *it;
     if (v.isNull()) {
         throw DecodingError(DecodingError::Kind::ValueNotFound, pathWith(m_path, key),
                             QStringLiteral("Expected %1 value but found null instead.")
@@ -80,18 +80,18 @@ QJsonValue JsonReader::required(QLatin1StringView key, const char* typeName) con
     return v;
 }
 
-std::optional<QJsonValue> JsonReader::optional(QLatin1StringView key) const {
+std::optional<JsonReader::Value> JsonReader::optional(QLatin1StringView key) const {
     const auto it = m_object.constFind(key);
     if (it == m_object.constEnd())
         return std::nullopt;
-    const QJsonValue v = it.value();
+    const Value v = *it;
     if (v.isNull())
         return std::nullopt;
     return v;
 }
 
 DecodingError JsonReader::typeMismatch(QLatin1StringView key, const char* typeName,
-                                       const QJsonValue& found) const {
+                                       QJsonValue::Type found) const {
     return DecodingError(
         DecodingError::Kind::TypeMismatch, pathWith(m_path, key),
         QStringLiteral("Expected to decode %1 but found %2 instead.")
@@ -109,32 +109,29 @@ DecodingError JsonReader::unknownEnum(QLatin1StringView key, const QString& text
                               .arg(QLatin1StringView(typeName), text));
 }
 
-QString JsonReader::stringValue(QLatin1StringView key, const QJsonValue& v) const {
+QString JsonReader::stringValue(QLatin1StringView key, Value v) const {
     if (!v.isString())
-        throw typeMismatch(key, "String", v);
+        throw typeMismatch(key, "String", v.type());
     return v.toString();
 }
 
-QUuid JsonReader::uuidValue(QLatin1StringView key, const QJsonValue& v) const {
+QUuid JsonReader::uuidValue(QLatin1StringView key, Value v) const {
     if (!v.isString())
-        throw typeMismatch(key, "UUID", v);
-    const QString text = v.toString();
-    // Only the canonical 36-character form is a UUID; QUuid would also take braces.
-    const QUuid id = text.size() == 36 ? QUuid::fromString(text) : QUuid();
-    if (id.isNull() && text != QLatin1StringView("00000000-0000-0000-0000-000000000000"))
-        throw corrupted(key, QStringLiteral("Attempted to decode UUID from invalid UUID string."));
-    return id;
+        throw typeMismatch(key, "UUID", v.type());
+    if (const auto id = json::parseUuid(v.toString()))
+        return *id;
+    throw corrupted(key, QStringLiteral("Attempted to decode UUID from invalid UUID string."));
 }
 
-double JsonReader::numberValue(QLatin1StringView key, const QJsonValue& v) const {
+double JsonReader::numberValue(QLatin1StringView key, Value v) const {
     if (!v.isDouble())
-        throw typeMismatch(key, "Double", v);
+        throw typeMismatch(key, "Double", v.type());
     return v.toDouble();
 }
 
-int JsonReader::integerValue(QLatin1StringView key, const QJsonValue& v) const {
+int JsonReader::integerValue(QLatin1StringView key, Value v) const {
     if (!v.isDouble())
-        throw typeMismatch(key, "Int", v);
+        throw typeMismatch(key, "Int", v.type());
     const double d = v.toDouble();
     if (d != std::floor(d) || d < std::numeric_limits<int>::min() ||
         d > std::numeric_limits<int>::max()) {
@@ -143,9 +140,9 @@ int JsonReader::integerValue(QLatin1StringView key, const QJsonValue& v) const {
     return static_cast<int>(d);
 }
 
-qint64 JsonReader::integer64Value(QLatin1StringView key, const QJsonValue& v) const {
+qint64 JsonReader::integer64Value(QLatin1StringView key, Value v) const {
     if (!v.isDouble())
-        throw typeMismatch(key, "Int64", v);
+        throw typeMismatch(key, "Int64", v.type());
     // 2^63 is exactly representable; anything at or beyond it does not fit.
     constexpr double limit = 9223372036854775808.0;
     const double d = v.toDouble();
@@ -157,28 +154,28 @@ qint64 JsonReader::integer64Value(QLatin1StringView key, const QJsonValue& v) co
     return v.toInteger(static_cast<qint64>(d));
 }
 
-bool JsonReader::booleanValue(QLatin1StringView key, const QJsonValue& v) const {
+bool JsonReader::booleanValue(QLatin1StringView key, Value v) const {
     if (!v.isBool())
-        throw typeMismatch(key, "Bool", v);
+        throw typeMismatch(key, "Bool", v.type());
     return v.toBool();
 }
 
-QDateTime JsonReader::dateValue(QLatin1StringView key, const QJsonValue& v) const {
+QDateTime JsonReader::dateValue(QLatin1StringView key, Value v) const {
     if (!v.isString())
-        throw typeMismatch(key, "String", v);
+        throw typeMismatch(key, "String", v.type());
     const QString text = v.toString();
     if (auto date = SupabaseDateFormatters::parse(text))
         return *date;
     throw corrupted(key, QStringLiteral("Unrecognized date format: ") + text);
 }
 
-QDate JsonReader::dayValue(QLatin1StringView key, const QJsonValue& v) const {
+QDate JsonReader::dayValue(QLatin1StringView key, Value v) const {
     return dateValue(key, v).toUTC().date();
 }
 
-QList<QUuid> JsonReader::uuidListValue(QLatin1StringView key, const QJsonValue& v) const {
+QList<QUuid> JsonReader::uuidListValue(QLatin1StringView key, Value v) const {
     if (!v.isArray())
-        throw typeMismatch(key, "Array<UUID>", v);
+        throw typeMismatch(key, "Array<UUID>", v.type());
     const QJsonArray array = v.toArray();
     QList<QUuid> out;
     out.reserve(array.size());
@@ -186,7 +183,7 @@ QList<QUuid> JsonReader::uuidListValue(QLatin1StringView key, const QJsonValue& 
     for (qsizetype i = 0; i < array.size(); ++i) {
         const CodingPathNode itemNode{&listNode, {}, i};
         const QJsonValue item = array.at(i);
-        // Report element failures at "key.[i]" by reading through a one-off object.
+        // Element failures are reported at "key.[i]".
         if (!item.isString()) {
             throw DecodingError(
                 item.isNull() ? DecodingError::Kind::ValueNotFound
@@ -194,16 +191,15 @@ QList<QUuid> JsonReader::uuidListValue(QLatin1StringView key, const QJsonValue& 
                 itemNode.toList(),
                 item.isNull() ? QStringLiteral("Expected UUID value but found null instead.")
                               : QStringLiteral("Expected to decode UUID but found %1 instead.")
-                                    .arg(QLatin1StringView(jsonTypeName(item))),
+                                    .arg(QLatin1StringView(jsonTypeName(item.type()))),
                 QString(), QStringLiteral("UUID"));
         }
-        const QString text = item.toString();
-        const QUuid id = text.size() == 36 ? QUuid::fromString(text) : QUuid();
-        if (id.isNull())
+        const auto id = json::parseUuid(item.toString());
+        if (!id)
             throw DecodingError(
                 DecodingError::Kind::DataCorrupted, itemNode.toList(),
                 QStringLiteral("Attempted to decode UUID from invalid UUID string."));
-        out.append(id);
+        out.append(*id);
     }
     return out;
 }
@@ -276,9 +272,9 @@ QJsonObject parseObject(const QByteArray& body) {
     return doc.object();
 }
 
-void throwNotAnObjectAt(qsizetype index, const QJsonValue& value) {
+void throwNotAnObjectAt(qsizetype index, QJsonValue::Type type) {
     const CodingPathNode node{nullptr, {}, index};
-    if (value.isNull()) {
+    if (type == QJsonValue::Null) {
         throw DecodingError(
             DecodingError::Kind::ValueNotFound, node.toList(),
             QStringLiteral("Expected Dictionary<String, Any> value but found null instead."),
@@ -287,8 +283,46 @@ void throwNotAnObjectAt(qsizetype index, const QJsonValue& value) {
     throw DecodingError(
         DecodingError::Kind::TypeMismatch, node.toList(),
         QStringLiteral("Expected to decode Dictionary<String, Any> but found %1 instead.")
-            .arg(QLatin1StringView(jsonTypeName(value))),
+            .arg(QLatin1StringView(jsonTypeName(type))),
         QString(), QStringLiteral("Dictionary<String, Any>"));
+}
+
+namespace {
+
+int hexDigit(char16_t c) {
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::optional<QUuid> parseUuid(QStringView text) {
+    // 8-4-4-4-12 hex digits; QUuid::fromString would also take braces and
+    // gives the null id for garbage, which is itself a valid id.
+    if (text.size() != 36)
+        return std::nullopt;
+    uchar bytes[16];
+    int n = 0;
+    for (qsizetype i = 0; i < 36;) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (text[i] != u'-')
+                return std::nullopt;
+            ++i;
+            continue;
+        }
+        const int hi = hexDigit(text[i].unicode());
+        const int lo = hexDigit(text[i + 1].unicode());
+        if (hi < 0 || lo < 0)
+            return std::nullopt;
+        bytes[n++] = static_cast<uchar>(hi << 4 | lo);
+        i += 2;
+    }
+    return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bytes), 16));
 }
 
 } // namespace json

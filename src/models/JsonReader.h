@@ -97,25 +97,29 @@ public:
     const CodingPathNode* path() const { return m_path; }
 
 private:
+    // Values are read through references into the object: materialising a
+    // QJsonValue per field costs more than the rest of decoding a row.
+    using Value = QJsonValueConstRef;
+
     // Present, non-null value or a ValueNotFound/KeyNotFound failure.
-    QJsonValue required(QLatin1StringView key, const char* typeName) const;
+    Value required(QLatin1StringView key, const char* typeName) const;
     // Present value (null counts as absent), or none.
-    std::optional<QJsonValue> optional(QLatin1StringView key) const;
+    std::optional<Value> optional(QLatin1StringView key) const;
     DecodingError typeMismatch(QLatin1StringView key, const char* typeName,
-                               const QJsonValue& found) const;
+                               QJsonValue::Type found) const;
     DecodingError corrupted(QLatin1StringView key, const QString& description) const;
     DecodingError unknownEnum(QLatin1StringView key, const QString& text,
                               const char* typeName) const;
 
-    QString stringValue(QLatin1StringView key, const QJsonValue& v) const;
-    QUuid uuidValue(QLatin1StringView key, const QJsonValue& v) const;
-    double numberValue(QLatin1StringView key, const QJsonValue& v) const;
-    int integerValue(QLatin1StringView key, const QJsonValue& v) const;
-    qint64 integer64Value(QLatin1StringView key, const QJsonValue& v) const;
-    bool booleanValue(QLatin1StringView key, const QJsonValue& v) const;
-    QDateTime dateValue(QLatin1StringView key, const QJsonValue& v) const;
-    QDate dayValue(QLatin1StringView key, const QJsonValue& v) const;
-    QList<QUuid> uuidListValue(QLatin1StringView key, const QJsonValue& v) const;
+    QString stringValue(QLatin1StringView key, Value v) const;
+    QUuid uuidValue(QLatin1StringView key, Value v) const;
+    double numberValue(QLatin1StringView key, Value v) const;
+    int integerValue(QLatin1StringView key, Value v) const;
+    qint64 integer64Value(QLatin1StringView key, Value v) const;
+    bool booleanValue(QLatin1StringView key, Value v) const;
+    QDateTime dateValue(QLatin1StringView key, Value v) const;
+    QDate dayValue(QLatin1StringView key, Value v) const;
+    QList<QUuid> uuidListValue(QLatin1StringView key, Value v) const;
 
     const QJsonObject& m_object;
     const CodingPathNode* m_path;
@@ -138,15 +142,20 @@ template <typename T> T decodeObject(const QByteArray& body) {
     return decodeObject<T>(parseObject(body));
 }
 
-void throwNotAnObjectAt(qsizetype index, const QJsonValue& value);
+void throwNotAnObjectAt(qsizetype index, QJsonValue::Type type);
+
+// The canonical 36-character text form of a UUID (either letter case); none
+// for anything else, braces included.
+std::optional<QUuid> parseUuid(QStringView text);
 
 template <typename T> QList<T> decodeList(const QJsonArray& array) {
     QList<T> out;
     out.reserve(array.size());
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        const QJsonValue value = array.at(i);
+    qsizetype i = 0;
+    for (auto it = array.begin(); it != array.end(); ++it, ++i) {
+        const QJsonValueConstRef value = *it;
         if (!value.isObject())
-            throwNotAnObjectAt(i, value);
+            throwNotAnObjectAt(i, value.type());
         const CodingPathNode node{nullptr, {}, i};
         const QJsonObject object = value.toObject();
         out.append(T::fromJson(JsonReader(object, &node)));

@@ -1,0 +1,82 @@
+// Decoding a list of assets, as the assets screen receives it, against a bare
+// JSON parse of the same bytes. Rows per second are reported as items/s.
+#include "models/Asset.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUuid>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A PostgREST reply: an array of objects with every asset column, timestamps
+// in the database's own form.
+QByteArray assetRows(int count) {
+    QByteArray out;
+    out.reserve(count * 520);
+    out += '[';
+    const QByteArray org = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    const QByteArray site = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    static const char* statuses[] = {"pending", "installed", "issue"};
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            out += ',';
+        out += R"({"id":")" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) +
+               R"(","organization_id":")" + org + R"(","site_id":")" + site +
+               R"(","type":"Camera","model":"P3245-LVE","serial":"ACCC8E)" +
+               QByteArray::number(100000 + i) + R"(","ip":"10.20.)" + QByteArray::number(i % 250) +
+               '.' + QByteArray::number(i % 200 + 1) + R"(","location":"North wall, level )" +
+               QByteArray::number(i % 12) + R"(","status":")" + statuses[i % 3] + R"(",)";
+        // Some rows carry null in optional columns, as real data does.
+        out += i % 4 == 0 ? QByteArray(R"("notes":null,)")
+                          : QByteArray(R"("notes":"Mounted on bracket, PoE from IDF-2",)");
+        out +=
+            R"("created_at":"2024-05-01T12:30:45.123456+00:00","updated_at":"2024-05-02T08:01:02.654321+00:00"})";
+    }
+    out += ']';
+    return out;
+}
+
+void BareParse(benchmark::State& state) {
+    const QByteArray body = assetRows(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QJsonDocument doc = QJsonDocument::fromJson(body);
+        benchmark::DoNotOptimize(doc);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * body.size());
+}
+
+void DecodeRecords(benchmark::State& state) {
+    const QByteArray body = assetRows(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QList<Asset> rows = json::decodeList<Asset>(body);
+        benchmark::DoNotOptimize(rows);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * body.size());
+}
+
+// The record step alone, from an already parsed array.
+void RecordsFromParsedArray(benchmark::State& state) {
+    const QJsonArray array = json::parseArray(assetRows(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        QList<Asset> rows = json::decodeList<Asset>(array);
+        benchmark::DoNotOptimize(rows);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(BareParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeRecords)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(RecordsFromParsedArray)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
