@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 namespace {
 
 // A PostgREST reply: an array of objects with every asset column, timestamps
@@ -70,13 +72,30 @@ void RecordsFromParsedArray(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BareParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(DecodeRecords)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Each size runs its bare parse and its decode back to back, so both see the
+// same heap state.
+void registerAll() {
+    for (int rows : {1000, 10000, 100000}) {
+        benchmark::RegisterBenchmark("BareParse", BareParse)
+            ->Arg(rows)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("DecodeRecords", DecodeRecords)
+            ->Arg(rows)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("RecordsFromParsedArray", RecordsFromParsedArray)
+            ->Arg(rows)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
 
-BENCHMARK(RecordsFromParsedArray)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Replies of 100,000 rows need tens of megabytes; without this glibc maps
+    // and unmaps them per iteration and the page faults swamp what is measured.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
