@@ -181,6 +181,49 @@ INSTANTIATE_TEST_SUITE_P(
              {"name", "HQ"},
              {"address", "1 Main"},
              {"status", "pending"}}},
+        PayloadCase{"SiteUpdate",
+                    [] {
+                        return SiteUpdate{u"HQ"_s, u"2 Side St"_s, Site::Status::active}.toJson();
+                    },
+                    {{"name", "HQ"}, {"address", "2 Side St"}, {"status", "active"}}},
+        PayloadCase{"AssetInsert",
+                    [] {
+                        return AssetInsert{
+                            kOrg,   kSite,         u"Cam"_s,   u"M"_s,
+                            u"S"_s, u"10.0.0.1"_s, u"Lobby"_s, Asset::Status::installed,
+                            u"n"_s}
+                            .toJson();
+                    },
+                    {{"organization_id", org},
+                     {"site_id", site},
+                     {"type", "Cam"},
+                     {"model", "M"},
+                     {"serial", "S"},
+                     {"ip", "10.0.0.1"},
+                     {"location", "Lobby"},
+                     {"status", "installed"},
+                     {"notes", "n"}}},
+        PayloadCase{"TurnoverInsert",
+                    [] {
+                        return TurnoverInsert{kOrg, kSite, u"x"_s, true, 3}.toJson();
+                    },
+                    {{"organization_id", org},
+                     {"site_id", site},
+                     {"item", "x"},
+                     {"complete", true},
+                     {"sort_order", 3}}},
+        PayloadCase{"TeamMemberInsert",
+                    [] {
+                        return TeamMemberInsert{kOrg,       u"Pat"_s, u"p@x.y"_s,
+                                                u"admin"_s, u"555"_s, {kSite}}
+                            .toJson();
+                    },
+                    {{"organization_id", org},
+                     {"name", "Pat"},
+                     {"email", "p@x.y"},
+                     {"role", "admin"},
+                     {"phone", "555"},
+                     {"site_ids", QJsonArray{site}}}},
         PayloadCase{"AssetUpdate",
                     [] {
                         return AssetUpdate{kSite,
