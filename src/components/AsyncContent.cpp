@@ -55,8 +55,9 @@ AsyncContent::AsyncContent(ContentFactory content, QWidget* parent)
     m_errorText->setAlignment(Qt::AlignHCenter);
     m_errorText->setWordWrap(true);
     m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_errorText->setMaximumWidth(560);
-    errorLayout->addWidget(m_errorText, 0, Qt::AlignHCenter);
+    // Added without alignment so the label takes the row's width and wraps to
+    // it; aligned in the layout it would keep its one-line width and cut lines.
+    errorLayout->addWidget(m_errorText);
     m_retry = new ProminentButton(tr("Retry"));
     errorLayout->addWidget(m_retry, 0, Qt::AlignHCenter);
     errorLayout->addStretch();

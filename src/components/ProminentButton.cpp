@@ -55,7 +55,8 @@ void ProminentButton::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(fillColor());
     p.drawRoundedRect(shape, cornerRadius, cornerRadius);
-    if (hasFocus()) {
+    // Ring only after keyboard navigation, as the desktop's own buttons do.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         QColor ring = palette().color(QPalette::WindowText);
         ring.setAlphaF(0.55f);
         p.setPen(QPen(ring, 1.5));
