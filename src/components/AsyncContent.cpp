@@ -68,6 +68,11 @@ AsyncContent::AsyncContent(ContentFactory content, QWidget* parent)
     showPanel();
 }
 
+void AsyncContent::showEvent(QShowEvent* event) {
+    showPanel();
+    QWidget::showEvent(event);
+}
+
 QString AsyncContent::errorText() const {
     return m_errorText->text();
 }
@@ -90,6 +95,9 @@ void AsyncContent::showPanel() {
         break;
     case Panel::Content:
         if (!m_content) {
+            // Built when first seen, after the caller has set its first state.
+            if (!isVisible())
+                return;
             m_content = m_factory ? m_factory() : nullptr;
             if (!m_content)
                 m_content = new QWidget;

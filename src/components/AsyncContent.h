@@ -37,6 +37,9 @@ public:
     QString errorText() const;
     QPushButton* retryButton() const { return m_retry; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 Q_SIGNALS:
     // The Retry button was pressed; it is always enabled.
     void retryRequested();
