@@ -1,5 +1,6 @@
 #include "theme/Appearance.h"
 #include "theme/Brand.h"
+#include "theme/BrandLabel.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -90,6 +91,20 @@ TEST(BrandPalette, WidgetColoursFollowTheApplicationSchemeWithoutRebuilding) {
     QApplication::processEvents();
     EXPECT_EQ(Brand::card.resolve(&child), opaque(0x17304A));
     QApplication::setPalette(saved);
+}
+
+TEST(BrandPalette, ColouredLabelFollowsTheSchemeOfItsWindow) {
+    QWidget window;
+    window.setPalette(Brand::palette(ColorScheme::Light));
+    auto* note = new BrandLabel(QStringLiteral("Check your e-mail"), Brand::success, &window);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(note->palette().color(QPalette::WindowText), opaque(0x1D7F52));
+
+    window.setPalette(Brand::palette(ColorScheme::Dark));
+    QApplication::processEvents();
+    EXPECT_EQ(note->palette().color(QPalette::WindowText), opaque(0x6FBC8D));
+    EXPECT_EQ(note->textFormat(), Qt::PlainText);
 }
 
 } // namespace

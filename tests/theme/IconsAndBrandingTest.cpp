@@ -1,8 +1,10 @@
+#include "theme/BrandIconBadge.h"
 #include "theme/Branding.h"
 #include "theme/Icons.h"
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -96,6 +98,44 @@ TEST(Branding, ImageIsReadWhenPresentAndNothingWhenMissingOrUnreadable) {
     EXPECT_TRUE(Branding::imageIn(dir.path(), QStringLiteral("absent")).isNull());
     // The program ships no brand icon: the badge draws its letter.
     EXPECT_TRUE(Branding::image(QString::fromLatin1(Branding::iconName)).isNull());
+}
+
+} // namespace
+
+namespace {
+
+QImage badge(const QImage& icon) {
+    QImage canvas(44, 44, QImage::Format_ARGB32);
+    canvas.fill(Qt::transparent);
+    QPainter p(&canvas);
+    BrandIconBadge::paint(p, QRectF(0, 0, 44, 44), icon, QColor(0xD97706), Qt::transparent);
+    p.end();
+    return canvas;
+}
+
+TEST(BrandIconBadgeDrawing, WideIconFillsTheSquareAndCornersAreClipped) {
+    QImage wide(80, 40, QImage::Format_ARGB32);
+    wide.fill(Qt::green);
+    const QImage drawn = badge(wide);
+    // Filled, not letterboxed: the top and bottom edges are covered too.
+    EXPECT_EQ(drawn.pixel(22, 1), QColor(Qt::green).rgba());
+    EXPECT_EQ(drawn.pixel(22, 42), QColor(Qt::green).rgba());
+    EXPECT_EQ(qAlpha(drawn.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(drawn.pixel(43, 43)), 0);
+}
+
+TEST(BrandIconBadgeDrawing, WithoutIconDrawsTheInitialOnTheAccent) {
+    const QImage drawn = badge(QImage());
+    EXPECT_EQ(drawn.pixel(3, 22), QColor(0xD97706).rgba());
+    EXPECT_EQ(qAlpha(drawn.pixel(0, 0)), 0);
+    int white = 0;
+    for (int y = 0; y < 44; ++y)
+        for (int x = 0; x < 44; ++x)
+            white += drawn.pixel(x, y) == QColor(Qt::white).rgba();
+    EXPECT_GT(white, 20); // the letter
+    const auto g28 = BrandIconBadge::geometryFor(28);
+    EXPECT_DOUBLE_EQ(g28.letterSize, 16.8);
+    EXPECT_DOUBLE_EQ(g28.cornerRadius, 6.16);
 }
 
 } // namespace
