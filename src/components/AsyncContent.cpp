@@ -31,8 +31,9 @@ AsyncContent::Panel AsyncContent::panelFor(bool isLoading, const std::optional<Q
     return Panel::Content;
 }
 
-AsyncContent::AsyncContent(ContentFactory content, QWidget* parent)
-    : QWidget(parent), m_factory(std::move(content)), m_stack(new QStackedLayout(this)) {
+AsyncContent::AsyncContent(QWidget* content, QWidget* parent)
+    : QWidget(parent), m_stack(new QStackedLayout(this)),
+      m_content(content ? content : new QWidget) {
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_spinnerPage = centredSpinner();
 
@@ -65,12 +66,8 @@ AsyncContent::AsyncContent(ContentFactory content, QWidget* parent)
 
     m_stack->addWidget(m_spinnerPage);
     m_stack->addWidget(m_errorPage);
+    m_stack->addWidget(m_content);
     showPanel();
-}
-
-void AsyncContent::showEvent(QShowEvent* event) {
-    showPanel();
-    QWidget::showEvent(event);
 }
 
 QString AsyncContent::errorText() const {
@@ -94,15 +91,6 @@ void AsyncContent::showPanel() {
         m_stack->setCurrentWidget(m_errorPage);
         break;
     case Panel::Content:
-        if (!m_content) {
-            // Built when first seen, after the caller has set its first state.
-            if (!isVisible())
-                return;
-            m_content = m_factory ? m_factory() : nullptr;
-            if (!m_content)
-                m_content = new QWidget;
-            m_stack->addWidget(m_content);
-        }
         m_stack->setCurrentWidget(m_content);
         break;
     }

@@ -1,6 +1,7 @@
 #include "components/AsyncContent.h"
 #include "components/EmptyStateView.h"
 #include "components/SectionHeader.h"
+#include "components/Spinner.h"
 #include "theme/BrandTag.h"
 #include "theme/StatusPill.h"
 
@@ -36,50 +37,46 @@ TEST(AsyncContentRule, LoadingWinsOverErrorAndAnyErrorOverContent) {
     }
 }
 
-struct Counted {
-    int built = 0;
-    QLineEdit* field = nullptr;
-    AsyncContent::ContentFactory factory() {
-        return [this] {
-            ++built;
-            field = new QLineEdit;
-            return field;
-        };
-    }
-};
-
-TEST(AsyncContentView, ContentIsBuiltOnlyWhenShownAndKeptAcrossAnError) {
-    Counted content;
-    AsyncContent view(content.factory());
-    EXPECT_EQ(content.built, 0); // not before it is seen
+TEST(AsyncContentView, OnlyTheChosenPanelShowsAndTheContentKeepsItsInput) {
+    auto* field = new QLineEdit;
+    AsyncContent view(field);
     view.show();
     EXPECT_EQ(view.panel(), Panel::Content);
-    EXPECT_EQ(content.built, 1);
-    content.field->setText(QStringLiteral("typed by the user"));
+    EXPECT_TRUE(field->isVisible());
+    field->setText(QStringLiteral("typed by the user"));
 
-    view.setState(false, QStringLiteral("Status Code: 500 Body: oops"));
-    EXPECT_EQ(view.panel(), Panel::Error);
-    view.setState(false, std::nullopt);
-    EXPECT_EQ(view.panel(), Panel::Content);
-    EXPECT_EQ(content.built, 1);
-    EXPECT_EQ(view.content(), content.field);
-    EXPECT_EQ(content.field->text(), QStringLiteral("typed by the user"));
-}
-
-TEST(AsyncContentView, SpinnerAndErrorNeverBuildTheContent) {
-    Counted content;
-    AsyncContent view(content.factory());
-    view.setLoading(true);
-    view.setError(QStringLiteral("boom"));
-    view.show();
+    view.setState(true, QStringLiteral("boom"));
     EXPECT_EQ(view.panel(), Panel::Spinner);
+    EXPECT_FALSE(field->isVisible());
+    EXPECT_FALSE(view.retryButton()->isVisible());
+    auto* spinner = view.findChild<Spinner*>();
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_TRUE(spinner->isVisible());
+
     view.setLoading(false);
     EXPECT_EQ(view.panel(), Panel::Error);
-    EXPECT_EQ(content.built, 0);
+    EXPECT_FALSE(field->isVisible());
+    EXPECT_TRUE(view.retryButton()->isVisible());
+    EXPECT_FALSE(spinner->isVisible());
+
+    view.setError(std::nullopt);
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_EQ(view.content(), field);
+    EXPECT_EQ(field->text(), QStringLiteral("typed by the user"));
+}
+
+TEST(SpinnerView, TicksOnlyWhileVisible) {
+    QWidget window;
+    auto* spinner = new Spinner(Spinner::Size::Large, &window);
+    EXPECT_FALSE(spinner->isAnimating());
+    window.show();
+    EXPECT_TRUE(spinner->isAnimating());
+    window.hide();
+    EXPECT_FALSE(spinner->isAnimating());
 }
 
 TEST(AsyncContentView, ErrorPanelShowsTheTextAsPlainTextAndRetryAsks) {
-    AsyncContent view([] { return new QWidget; });
+    AsyncContent view(new QWidget);
     view.show();
     const QString hostile = QStringLiteral("<b>bold?</b> <img src=x>");
     view.setError(hostile);
