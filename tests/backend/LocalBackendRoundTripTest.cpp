@@ -4,6 +4,8 @@
 #include "support/TestBackend.h"
 
 #include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +73,39 @@ TEST(LocalBackendRoundTrip, SignUpSignInReadRefreshSignOutAndKeptSession) {
                         QJsonDocument(refreshed.toJson()).toJson(QJsonDocument::Compact));
     BackendClient stale(url, TestBackend::anonKey(), &staleStore);
     EXPECT_THROW(run(stale.auth().refreshSession()), AuthError);
+}
+
+TEST(LocalBackendRoundTrip, PhotoNamesWithUrlCharactersReachTheirObject) {
+    InMemorySessionStore store;
+    BackendClient client(QUrl(TestBackend::url()), TestBackend::anonKey(), &store);
+    run(client.auth().signUp(TestBackend::uniqueEmail(QStringLiteral("storage")),
+                             QStringLiteral("storage-pass-1")));
+    const QByteArray created = run(client.database().rpc(
+        QStringLiteral("create_first_organization"), QJsonObject{{"org_name", "Files"}}));
+    const QUuid orgId(QJsonDocument::fromJson(created).object().value("id").toString());
+    const QString folder = DatabaseClient::uuidText(orgId) + QStringLiteral("/site/") +
+                           DatabaseClient::uuidText(QUuid::createUuid());
+    const QString path = folder + QStringLiteral("/") +
+                         DatabaseClient::uuidText(QUuid::createUuid()) +
+                         QStringLiteral("-plan #2?v=1 100%.jpg");
+
+    run(client.storage().upload(QStringLiteral("photos"), path, "JPEGDATA",
+                                QStringLiteral("image/jpeg")));
+    // Never overwrites: the same path again is refused.
+    EXPECT_THROW(run(client.storage().upload(QStringLiteral("photos"), path, "OTHER",
+                                             QStringLiteral("image/jpeg"))),
+                 Error);
+
+    const QUrl signedUrl =
+        run(client.storage().createSignedUrl(QStringLiteral("photos"), path, 60));
+    QNetworkAccessManager manager;
+    QNetworkReply* reply = manager.get(QNetworkRequest(signedUrl));
+    spinUntil([&] { return reply->isFinished(); });
+    EXPECT_EQ(reply->readAll(), "JPEGDATA") << signedUrl.toString().toStdString();
+    reply->deleteLater();
+
+    run(client.storage().remove(QStringLiteral("photos"), {path}));
+    EXPECT_THROW(run(client.storage().createSignedUrl(QStringLiteral("photos"), path, 60)), Error);
 }
 
 TEST(LocalBackendRoundTrip, WrongPasswordReadsTheBackendsMessage) {
