@@ -1,7 +1,7 @@
 #include "BackendFixture.h"
 
+#include "RunTask.h"
 #include "services/OrganizationService.h"
-#include "support/Await.h"
 
 #include <libpq-fe.h>
 
@@ -15,15 +15,15 @@ std::unique_ptr<SignedInUser> signIn(const QString& tag) {
     user->account = tw::test::TestBackend::signUp(tag);
     user->client = std::make_unique<BackendClient>(QUrl(tw::test::TestBackend::url()),
                                                    tw::test::TestBackend::anonKey(), &user->store);
-    tw::test::await(user->client->auth().signIn(user->account.email, user->account.password));
+    run(user->client->auth().signIn(user->account.email, user->account.password));
     return user;
 }
 
 Owner newOwner(const QString& tag) {
     Owner owner;
     owner.user = signIn(tag);
-    owner.organization = tw::test::await(OrganizationService(*owner.user->client)
-                                             .createFirstOrganization(tag + QStringLiteral(" works")));
+    owner.organization = run(OrganizationService(*owner.user->client)
+                                 .createFirstOrganization(tag + QStringLiteral(" works")));
     return owner;
 }
 

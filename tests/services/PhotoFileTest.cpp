@@ -2,12 +2,12 @@
 // backend: its stored path, its content type, and the read that refuses
 // missing, folder and oversized files.
 
+#include "RunTask.h"
 #include "backend/BackendClient.h"
 #include "backend/SessionStore.h"
 #include "models/UploadLimits.h"
 #include "services/FileReadError.h"
 #include "services/PhotosService.h"
-#include "support/Await.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,8 +108,8 @@ TEST_F(PhotoRead, UploadRefusesAnOversizedFileWithoutTalkingToTheBackend) {
     const QString path =
         makeFile(QStringLiteral("huge video.mov"), 3 * UploadLimits::kMaxFileBytes);
     try {
-        tw::test::await(photos.upload(QUuid::createUuid(), Photo::EntityType::asset,
-                                      QUuid::createUuid(), path));
+        run(photos.upload(QUuid::createUuid(), Photo::EntityType::asset, QUuid::createUuid(),
+                          path));
         ADD_FAILURE() << "upload succeeded";
     } catch (const FileReadError& error) {
         EXPECT_EQ(error.kind(), FileReadError::Kind::TooLarge);

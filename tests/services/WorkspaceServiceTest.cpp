@@ -4,14 +4,13 @@
 
 #include "BackendFixture.h"
 
+#include "RunTask.h"
 #include "errors/TWError.h"
 #include "services/OrganizationService.h"
-#include "support/Await.h"
 
 #include <gtest/gtest.h>
 
 using namespace services_test;
-using tw::test::await;
 
 namespace {
 
@@ -19,12 +18,13 @@ TEST(WorkspaceService, FirstWorkspaceIsCreatedLoadedAsPrimaryAndRenamed) {
     auto user = signIn(QStringLiteral("first"));
     OrganizationService service(*user->client);
 
-    EXPECT_FALSE(await(service.fetchPrimary()).has_value()) << "a new user has no workspace";
+    EXPECT_FALSE(run(service.fetchPrimary()).has_value()) << "a new user has no workspace";
 
-    const Organization created = await(service.createFirstOrganization(QStringLiteral("Harbor Alarm")));
+    const Organization created =
+        run(service.createFirstOrganization(QStringLiteral("Harbor Alarm")));
     EXPECT_EQ(created.name, QStringLiteral("Harbor Alarm"));
 
-    const auto primary = await(service.fetchPrimary());
+    const auto primary = run(service.fetchPrimary());
     ASSERT_TRUE(primary.has_value());
     EXPECT_EQ(primary->first, created);
     EXPECT_EQ(primary->second.organizationId, created.id);
@@ -32,23 +32,23 @@ TEST(WorkspaceService, FirstWorkspaceIsCreatedLoadedAsPrimaryAndRenamed) {
     EXPECT_EQ(primary->second.role, Role::owner);
 
     // Name only: no company name is stored and none appears.
-    Organization renamed = await(service.update(created, QStringLiteral("Harbor"), std::nullopt));
+    Organization renamed = run(service.update(created, QStringLiteral("Harbor"), std::nullopt));
     EXPECT_EQ(renamed.name, QStringLiteral("Harbor"));
     EXPECT_FALSE(renamed.companyName.has_value());
 
-    renamed = await(service.update(renamed, QStringLiteral("Harbor"), QStringLiteral("Harbor LLC")));
+    renamed = run(service.update(renamed, QStringLiteral("Harbor"), QStringLiteral("Harbor LLC")));
     EXPECT_EQ(renamed.companyName, QStringLiteral("Harbor LLC"));
 
     // Without a company name the key is left out, so the stored one stays.
-    renamed = await(service.update(renamed, QStringLiteral("Harbor Security"), std::nullopt));
+    renamed = run(service.update(renamed, QStringLiteral("Harbor Security"), std::nullopt));
     EXPECT_EQ(renamed.name, QStringLiteral("Harbor Security"));
     EXPECT_EQ(renamed.companyName, QStringLiteral("Harbor LLC"));
 
     // An empty company name is a value, and is written.
-    renamed = await(service.update(renamed, QStringLiteral("Harbor Security"), QString()));
+    renamed = run(service.update(renamed, QStringLiteral("Harbor Security"), QString()));
     EXPECT_EQ(renamed.companyName, QString());
 
-    EXPECT_EQ(await(service.fetchPrimary())->first, renamed);
+    EXPECT_EQ(run(service.fetchPrimary())->first, renamed);
 }
 
 TEST(WorkspaceService, PrimaryIsTheOldestMembershipWhateverTheInsertOrder) {
@@ -64,7 +64,7 @@ TEST(WorkspaceService, PrimaryIsTheOldestMembershipWhateverTheInsertOrder) {
         "values ($1, $2, 'member', null)",
         {idText(undated.orgId()), idText(own.user->id())});
 
-    const auto primary = await(OrganizationService(own.client()).fetchPrimary());
+    const auto primary = run(OrganizationService(own.client()).fetchPrimary());
     ASSERT_TRUE(primary.has_value());
     EXPECT_EQ(primary->first.id, elsewhere.orgId());
     EXPECT_EQ(primary->second.role, Role::fieldTech);
@@ -74,7 +74,7 @@ TEST(WorkspaceService, NobodySignedInHasNoPrimaryWorkspace) {
     InMemorySessionStore store;
     BackendClient client(QUrl(tw::test::TestBackend::url()), tw::test::TestBackend::anonKey(),
                          &store);
-    EXPECT_FALSE(await(OrganizationService(client).fetchPrimary()).has_value());
+    EXPECT_FALSE(run(OrganizationService(client).fetchPrimary()).has_value());
 }
 
 TEST(WorkspaceService, ARenameTheRulesRefuseReturnsTheWorkspaceAsGiven) {
@@ -84,9 +84,9 @@ TEST(WorkspaceService, ARenameTheRulesRefuseReturnsTheWorkspaceAsGiven) {
         "values ($1, $2, 'read_only')",
         {idText(owner.orgId()), idText(viewer->id())});
 
-    const Organization back = await(OrganizationService(*viewer->client)
-                                        .update(owner.organization, QStringLiteral("Hijacked"),
-                                                QStringLiteral("Nope")));
+    const Organization back =
+        run(OrganizationService(*viewer->client)
+                .update(owner.organization, QStringLiteral("Hijacked"), QStringLiteral("Nope")));
     EXPECT_EQ(back, owner.organization);
     EXPECT_EQ(sql("select name from public.organizations where id = $1", {idText(owner.orgId())}),
               QStringList{owner.organization.name});
