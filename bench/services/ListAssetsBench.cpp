@@ -1,0 +1,135 @@
+// Cost of AssetsService::list (request, transfer, decoding into records) for
+// 10,000 and 100,000 assets, beside curl fetching the same reply from the same
+// address with the same headers. curl's figure includes starting the process
+// (a few milliseconds), which makes the ratio slightly kinder to the service.
+
+#include "BackendFixture.h"
+
+#include "services/AssetsService.h"
+
+#include "RunTask.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+using namespace services_test;
+
+namespace {
+
+struct Fixture {
+    Owner owner;
+    QByteArray url;
+    QList<QByteArray> headers;
+};
+
+std::map<int, Fixture>& fixtures() {
+    static std::map<int, Fixture> all;
+    return all;
+}
+
+Fixture& fixtureFor(int count) {
+    auto found = fixtures().find(count);
+    if (found != fixtures().end())
+        return found->second;
+    Fixture f;
+    f.owner = newOwner(QStringLiteral("bench"));
+    const QString org = idText(f.owner.orgId());
+    const QString site =
+        sql("insert into public.sites (organization_id, name) values ($1, 'Bench') returning id",
+            {org})
+            .first();
+    // Realistic rows: every text column filled, creation times spread out.
+    sql("insert into public.assets (organization_id, site_id, type, model, serial, ip, location, "
+        "status, notes, created_at) "
+        "select $1, $2, 'Camera', 'P3245-LVE ' || i, 'SN' || lpad(i::text, 8, '0'), "
+        "'10.' || (i / 65536) || '.' || (i / 256 % 256) || '.' || (i % 256), 'Building ' || (i % "
+        "40) || ' / Floor ' || (i % 7), 'installed', 'Mounted at 12 ft, cable C-' || i, "
+        "now() - i * interval '1 second' from generate_series(1, $3::int) i",
+        {org, site, QString::number(count)});
+
+    const QString token = f.owner.user->account.accessToken;
+    f.url = (tw::test::TestBackend::url() +
+             QStringLiteral("/rest/v1/assets?select=%2A&organization_id=eq.") + org.toUpper() +
+             QStringLiteral("&order=created_at.desc.nullslast"))
+                .toUtf8();
+    f.headers = {"Apikey: " + tw::test::TestBackend::anonKey().toUtf8(),
+                 "Authorization: Bearer " + token.toUtf8(), "Accept: application/json",
+                 "Content-Type: application/json"};
+    return fixtures().emplace(count, std::move(f)).first->second;
+}
+
+void BM_AssetsServiceList(benchmark::State& state) {
+    const int count = int(state.range(0));
+    Fixture& f = fixtureFor(count);
+    AssetsService assets(f.owner.client());
+    for (auto _ : state) {
+        const QList<Asset> rows = run(assets.list(f.owner.orgId()), 120000);
+        if (rows.size() != count)
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+
+void BM_CurlSameRequest(benchmark::State& state) {
+    Fixture& f = fixtureFor(int(state.range(0)));
+    QStringList args{QStringLiteral("-sS"), QStringLiteral("--fail"), QStringLiteral("-o"),
+                     QStringLiteral("/dev/null"), QStringLiteral("--compressed")};
+    for (const QByteArray& h : f.headers)
+        args << QStringLiteral("-H") << QString::fromUtf8(h);
+    args << QString::fromUtf8(f.url);
+    for (auto _ : state) {
+        QProcess curl;
+        curl.start(QStringLiteral("curl"), args);
+        if (!curl.waitForFinished(120000) || curl.exitCode() != 0)
+            state.SkipWithError("curl failed");
+    }
+}
+
+BENCHMARK(BM_AssetsServiceList)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_CurlSameRequest)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    // The cluster runs as the postgres user, who must be able to enter.
+    QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeGroup |
+                                          QFile::ReadGroup | QFile::ExeOther | QFile::ReadOther);
+    const QString envFile = dir.filePath(QStringLiteral("backend.env"));
+    const QString dataDir = dir.filePath(QStringLiteral("backend"));
+    const QString script = QStringLiteral(TW_LOCAL_BACKEND_SCRIPT);
+    if (QProcess::execute(script, {QStringLiteral("start"), QStringLiteral("--fresh"),
+                                   QStringLiteral("--dir"), dataDir, QStringLiteral("--port"),
+                                   QStringLiteral("auto"), QStringLiteral("--server"),
+                                   QStringLiteral(TW_LOCAL_BACKEND_SERVER),
+                                   QStringLiteral("--env-file"), envFile}) != 0) {
+        std::fprintf(stderr, "could not start the local backend\n");
+        return 1;
+    }
+    qputenv("TW_TEST_BACKEND_ENV", envFile.toLocal8Bit());
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    fixtures().clear();
+    QProcess::execute(script, {QStringLiteral("stop"), QStringLiteral("--dir"), dataDir});
+    return 0;
+}
