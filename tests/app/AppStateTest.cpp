@@ -15,21 +15,18 @@ struct Harness {
     std::unique_ptr<AppState> state;
     QList<Phase> phases;
 
-    void make()
-    {
+    void make() {
         state = std::make_unique<AppState>(auth, loader, *temp.settings);
         QObject::connect(state.get(), &AppState::phaseChanged,
                          [this](Phase p) { phases.append(p); });
     }
-    void boot()
-    {
+    void boot() {
         if (!state)
             make();
         state->bootstrap();
         settle();
     }
-    void event(AuthEventKind kind, std::optional<AuthSession> session)
-    {
+    void event(AuthEventKind kind, std::optional<AuthSession> session) {
         auth.emitEvent(kind, std::move(session));
         settle();
     }
@@ -37,8 +34,7 @@ struct Harness {
 
 } // namespace
 
-TEST(AppStateStart, WithoutStoredSessionShowsSignInAndStillObserves)
-{
+TEST(AppStateStart, WithoutStoredSessionShowsSignInAndStillObserves) {
     Harness h;
     h.boot();
     EXPECT_EQ(h.state->phase(), Phase::SignedOut);
@@ -50,8 +46,7 @@ TEST(AppStateStart, WithoutStoredSessionShowsSignInAndStillObserves)
     EXPECT_FALSE(h.state->currentUser());
 }
 
-TEST(AppStateStart, WithStoredSessionLoadsTheWorkspaceTwice)
-{
+TEST(AppStateStart, WithStoredSessionLoadsTheWorkspaceTwice) {
     Harness h;
     const AuthUser a = user(kUserA, "a@example.com");
     h.auth.stored = sessionFor(a);
@@ -67,8 +62,7 @@ TEST(AppStateStart, WithStoredSessionLoadsTheWorkspaceTwice)
     EXPECT_EQ(h.phases, QList<Phase>{Phase::Ready});
 }
 
-TEST(AppStateStart, EachBootstrapStartsOneMoreObserver)
-{
+TEST(AppStateStart, EachBootstrapStartsOneMoreObserver) {
     Harness h;
     h.boot();
     h.state->bootstrap();
@@ -79,8 +73,7 @@ TEST(AppStateStart, EachBootstrapStartsOneMoreObserver)
     EXPECT_EQ(h.loader.calls, 2);
 }
 
-TEST(AppStateEvents, EachKindDoesWhatItShould)
-{
+TEST(AppStateEvents, EachKindDoesWhatItShould) {
     struct Case {
         const char* name;
         AuthEventKind kind;
@@ -98,8 +91,8 @@ TEST(AppStateEvents, EachKindDoesWhatItShould)
          Phase::NeedsOrganization, 1, true},
         {"token refresh whose load fails", AuthEventKind::TokenRefreshed, true, workspace("New"),
          true, Phase::NeedsOrganization, 1, true},
-        {"user updated", AuthEventKind::UserUpdated, true, workspace("New"), false, Phase::Ready,
-         1, true},
+        {"user updated", AuthEventKind::UserUpdated, true, workspace("New"), false, Phase::Ready, 1,
+         true},
         {"signed-in without session", AuthEventKind::SignedIn, false, workspace("New"), false,
          Phase::Ready, 0, true},
         {"password recovery", AuthEventKind::PasswordRecovery, true, workspace("New"), false,
@@ -134,8 +127,7 @@ TEST(AppStateEvents, EachKindDoesWhatItShould)
     }
 }
 
-TEST(AppStateEvents, NextEventWaitsForTheWorkspaceLoad)
-{
+TEST(AppStateEvents, NextEventWaitsForTheWorkspaceLoad) {
     Harness h;
     h.boot();
     h.loader.hold = true;
@@ -154,8 +146,7 @@ TEST(AppStateEvents, NextEventWaitsForTheWorkspaceLoad)
     EXPECT_EQ(h.loader.calls, 1);
 }
 
-TEST(AppStateEvents, ObserverStopsQuietlyWhenTheStateIsGone)
-{
+TEST(AppStateEvents, ObserverStopsQuietlyWhenTheStateIsGone) {
     Harness h;
     h.boot();
     h.state.reset();
@@ -164,8 +155,7 @@ TEST(AppStateEvents, ObserverStopsQuietlyWhenTheStateIsGone)
     EXPECT_EQ(h.loader.calls, 0);
 }
 
-TEST(AppStateStaleLoad, AnswerForAUserWhoLeftIsDropped)
-{
+TEST(AppStateStaleLoad, AnswerForAUserWhoLeftIsDropped) {
     struct Case {
         const char* name;
         std::function<void(Harness&)> meanwhile;
@@ -174,7 +164,8 @@ TEST(AppStateStaleLoad, AnswerForAUserWhoLeftIsDropped)
     const Case cases[] = {
         {"signed-out event", [](Harness& h) { h.event(AuthEventKind::SignedOut, std::nullopt); },
          Phase::SignedOut},
-        {"sign-out", [](Harness& h) {
+        {"sign-out",
+         [](Harness& h) {
              h.state->signOut();
              settle();
          },
@@ -203,8 +194,7 @@ TEST(AppStateStaleLoad, AnswerForAUserWhoLeftIsDropped)
     }
 }
 
-TEST(AppStateStaleLoad, AnswerForTheOldUserDoesNotOverwriteTheNewOnes)
-{
+TEST(AppStateStaleLoad, AnswerForTheOldUserDoesNotOverwriteTheNewOnes) {
     Harness h;
     h.auth.stored = sessionFor(user(kUserA, "a@example.com"));
     h.loader.result = workspace("A's");
@@ -224,8 +214,7 @@ TEST(AppStateStaleLoad, AnswerForTheOldUserDoesNotOverwriteTheNewOnes)
     EXPECT_EQ(h.state->phase(), Phase::Ready);
 }
 
-TEST(AppStateSignOut, WithoutNetworkStillEndsSignedOut)
-{
+TEST(AppStateSignOut, WithoutNetworkStillEndsSignedOut) {
     Harness h;
     h.auth.stored = sessionFor(user(kUserA, "a@example.com"));
     h.loader.result = workspace("Acme");
@@ -241,8 +230,7 @@ TEST(AppStateSignOut, WithoutNetworkStillEndsSignedOut)
     EXPECT_TRUE(h.state->currentUser().has_value());
 }
 
-TEST(AppStateLoad, WithoutUserGoesToSignInAndKeepsWorkspace)
-{
+TEST(AppStateLoad, WithoutUserGoesToSignInAndKeepsWorkspace) {
     Harness h;
     h.auth.stored = sessionFor(user(kUserA, "a@example.com"));
     h.loader.result = workspace("Acme");
@@ -257,8 +245,7 @@ TEST(AppStateLoad, WithoutUserGoesToSignInAndKeepsWorkspace)
     EXPECT_TRUE(h.state->organization().has_value());
 }
 
-TEST(AppStateRefresh, TwoQuickRefreshesPostOneNotification)
-{
+TEST(AppStateRefresh, TwoQuickRefreshesPostOneNotification) {
     Harness h;
     h.auth.stored = sessionFor(user(kUserA, "a@example.com"));
     h.loader.result = workspace("Acme");
@@ -281,8 +268,7 @@ TEST(AppStateRefresh, TwoQuickRefreshesPostOneNotification)
     EXPECT_EQ(refreshing.count(), 2);
 }
 
-TEST(AppStateRefresh, FailedLoadStillPostsAndShowsOnboarding)
-{
+TEST(AppStateRefresh, FailedLoadStillPostsAndShowsOnboarding) {
     Harness h;
     h.auth.stored = sessionFor(user(kUserA, "a@example.com"));
     h.loader.result = workspace("Acme");
@@ -301,8 +287,7 @@ TEST(AppStateRefresh, FailedLoadStillPostsAndShowsOnboarding)
     EXPECT_EQ(h.state->organization()->name, QStringLiteral("Acme"));
 }
 
-TEST(AppStateTheme, StoredPreferenceIsReadExactly)
-{
+TEST(AppStateTheme, StoredPreferenceIsReadExactly) {
     const std::pair<std::optional<QString>, AppTheme> cases[] = {
         {std::nullopt, AppTheme::System},
         {QStringLiteral("dark"), AppTheme::Dark},
@@ -322,8 +307,7 @@ TEST(AppStateTheme, StoredPreferenceIsReadExactly)
     }
 }
 
-TEST(AppStateTheme, ChoiceIsStoredAtOnceAndSignalledOnlyOnChange)
-{
+TEST(AppStateTheme, ChoiceIsStoredAtOnceAndSignalledOnlyOnChange) {
     Harness h;
     h.make();
     QSignalSpy changed(h.state.get(), &AppState::themeChanged);
@@ -338,8 +322,7 @@ TEST(AppStateTheme, ChoiceIsStoredAtOnceAndSignalledOnlyOnChange)
     EXPECT_EQ(again.value(QStringLiteral("tw.theme")).toString(), QStringLiteral("system"));
 }
 
-TEST(AppStateLookup, ViewsFindTheStateThroughTheirWindow)
-{
+TEST(AppStateLookup, ViewsFindTheStateThroughTheirWindow) {
     Harness h;
     h.make();
     QObject window;

@@ -23,16 +23,13 @@ public:
     std::optional<QString> failure;
     bool hold = false;
 
-    QCoro::Task<void> signIn(const QString& email, const QString& password) override
-    {
+    QCoro::Task<void> signIn(const QString& email, const QString& password) override {
         return answer(QStringLiteral("signIn ") + email + QLatin1Char(' ') + password);
     }
-    QCoro::Task<void> signUp(const QString& email, const QString& password) override
-    {
+    QCoro::Task<void> signUp(const QString& email, const QString& password) override {
         return answer(QStringLiteral("signUp ") + email + QLatin1Char(' ') + password);
     }
-    QCoro::Task<void> resetPassword(const QString& email) override
-    {
+    QCoro::Task<void> resetPassword(const QString& email) override {
         return answer(QStringLiteral("reset ") + email);
     }
     void release() { Q_EMIT released(); }
@@ -41,8 +38,7 @@ Q_SIGNALS:
     void released();
 
 private:
-    QCoro::Task<void> answer(QString request)
-    {
+    QCoro::Task<void> answer(QString request) {
         sent.append(request);
         if (hold)
             co_await qCoro(this, &FakeGateway::released);
@@ -53,9 +49,9 @@ private:
 
 } // namespace
 
-TEST(AuthForm, ValidityCountsCharactersAsAPersonSeesThem)
-{
-    const QString thumbs = QString::fromUtf8("\U0001F44D\U0001F3FD").repeated(5); // 5 shown, 20 units
+TEST(AuthForm, ValidityCountsCharactersAsAPersonSeesThem) {
+    const QString thumbs =
+        QString::fromUtf8("\U0001F44D\U0001F3FD").repeated(5);         // 5 shown, 20 units
     const QString accented = QString::fromUtf8("e\u0301").repeated(6); // 6 shown, 12 units
     struct Case {
         Mode mode;
@@ -89,8 +85,7 @@ TEST(AuthForm, ValidityCountsCharactersAsAPersonSeesThem)
     EXPECT_EQ(AuthViewModel::perceivedLength(thumbs), 5);
 }
 
-TEST(AuthForm, OutcomesOfEachMode)
-{
+TEST(AuthForm, OutcomesOfEachMode) {
     struct Case {
         Mode mode;
         std::optional<QString> failure;
@@ -132,8 +127,7 @@ TEST(AuthForm, OutcomesOfEachMode)
     }
 }
 
-TEST(AuthForm, SignInLoadsTheWorkspace)
-{
+TEST(AuthForm, SignInLoadsTheWorkspace) {
     TempSettings temp;
     FakeAuthPort auth;
     FakeLoader loader;
@@ -149,8 +143,7 @@ TEST(AuthForm, SignInLoadsTheWorkspace)
     EXPECT_EQ(loader.calls, 0);
 }
 
-TEST(AuthForm, ModeSwitchClearsNotesKeepsFieldsAndOutcomeLandsInNewMode)
-{
+TEST(AuthForm, ModeSwitchClearsNotesKeepsFieldsAndOutcomeLandsInNewMode) {
     FakeGateway gateway;
     gateway.hold = true;
     AuthViewModel model(gateway, nullptr);
@@ -171,8 +164,7 @@ TEST(AuthForm, ModeSwitchClearsNotesKeepsFieldsAndOutcomeLandsInNewMode)
     EXPECT_EQ(model.password(), QStringLiteral("123456"));
 }
 
-TEST(AuthForm, OutcomeAfterTheScreenIsGoneTouchesNothing)
-{
+TEST(AuthForm, OutcomeAfterTheScreenIsGoneTouchesNothing) {
     FakeGateway gateway;
     gateway.hold = true;
     auto model = std::make_unique<AuthViewModel>(gateway, nullptr);
@@ -186,8 +178,7 @@ TEST(AuthForm, OutcomeAfterTheScreenIsGoneTouchesNothing)
     SUCCEED();
 }
 
-TEST(AuthScreen, BindsTheFormAndOnlyTheButtonSubmits)
-{
+TEST(AuthScreen, BindsTheFormAndOnlyTheButtonSubmits) {
     FakeGateway gateway;
     AuthView view(gateway, nullptr);
     view.resize(1080, 680);

@@ -28,8 +28,7 @@ private:
     QString m_text;
 };
 
-inline AuthUser user(const char* id, const char* email)
-{
+inline AuthUser user(const char* id, const char* email) {
     AuthUser u;
     u.id = QUuid::fromString(QLatin1String(id));
     u.email = QString::fromLatin1(email);
@@ -39,8 +38,7 @@ inline AuthUser user(const char* id, const char* email)
 inline const char* kUserA = "{00000000-0000-0000-0000-00000000000a}";
 inline const char* kUserB = "{00000000-0000-0000-0000-00000000000b}";
 
-inline AuthSession sessionFor(const AuthUser& u)
-{
+inline AuthSession sessionFor(const AuthUser& u) {
     AuthSession s;
     s.accessToken = QStringLiteral("token-") + u.id.toString();
     s.refreshToken = QStringLiteral("refresh");
@@ -52,16 +50,23 @@ inline AuthSession sessionFor(const AuthUser& u)
 class FakeStream : public QObject, public AuthEventStream {
     Q_OBJECT
 public:
-    QCoro::Task<AuthEvent> next() override
-    {
-        while (m_queue.isEmpty())
+    QCoro::Task<AuthEvent> next() override {
+        while (m_queue.isEmpty()) {
+            m_waiting = true;
+            m_signalled = false;
             co_await qCoro(this, &FakeStream::pushed);
+            m_waiting = false;
+        }
         co_return m_queue.dequeue();
     }
-    void push(AuthEvent event)
-    {
+    // A signal awaiter takes one queued call; a second one posted before it
+    // resumes would reach a finished awaiter, so wake it once only.
+    void push(AuthEvent event) {
         m_queue.enqueue(std::move(event));
-        Q_EMIT pushed();
+        if (m_waiting && !m_signalled) {
+            m_signalled = true;
+            Q_EMIT pushed();
+        }
     }
     bool hasPending() const { return !m_queue.isEmpty(); }
 
@@ -70,6 +75,8 @@ Q_SIGNALS:
 
 private:
     QQueue<AuthEvent> m_queue;
+    bool m_waiting = false;
+    bool m_signalled = false;
 };
 
 class FakeAuthPort : public AuthPort {
@@ -79,28 +86,24 @@ public:
     int signOutCalls = 0;
     QList<FakeStream*> streams;
 
-    QCoro::Task<AuthSession> session() override
-    {
+    QCoro::Task<AuthSession> session() override {
         if (!stored)
             throw FakeError(QStringLiteral("Auth session missing."));
         co_return *stored;
     }
-    QCoro::Task<void> signOut() override
-    {
+    QCoro::Task<void> signOut() override {
         ++signOutCalls;
         if (signOutFails)
             throw FakeError(QStringLiteral("The Internet connection appears to be offline."));
         co_return;
     }
-    std::unique_ptr<AuthEventStream> listen() override
-    {
+    std::unique_ptr<AuthEventStream> listen() override {
         auto stream = std::make_unique<FakeStream>();
         streams.append(stream.get());
         return stream;
     }
     // Sends an event to every subscriber.
-    void emitEvent(AuthEventKind kind, std::optional<AuthSession> session)
-    {
+    void emitEvent(AuthEventKind kind, std::optional<AuthSession> session) {
         for (FakeStream* s : streams)
             s->push(AuthEvent{kind, session});
     }
@@ -108,8 +111,7 @@ public:
 
 using Primary = std::optional<std::pair<Organization, OrganizationMember>>;
 
-inline Primary workspace(const char* name, Role role = Role::owner)
-{
+inline Primary workspace(const char* name, Role role = Role::owner) {
     Organization o;
     o.id = QUuid::createUuid();
     o.name = QString::fromLatin1(name);
@@ -131,8 +133,7 @@ public:
     int calls = 0;
     int waiting = 0;
 
-    QCoro::Task<Primary> fetchPrimary() override
-    {
+    QCoro::Task<Primary> fetchPrimary() override {
         ++calls;
         if (hold) {
             ++waiting;
@@ -150,8 +151,7 @@ Q_SIGNALS:
 };
 
 // Lets queued work and resumed coroutines run.
-inline void settle()
-{
+inline void settle() {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

@@ -20,8 +20,7 @@ namespace {
 // Never reaches a backend: the address is unused and every call is scripted.
 struct OfflineClient {
     InMemorySessionStore store;
-    BackendClient client{QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("key"),
-                         &store};
+    BackendClient client{QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("key"), &store};
 };
 
 class FakeOrganizations : public QObject, public OrganizationService {
@@ -32,8 +31,7 @@ public:
     std::optional<QString> failure;
     bool hold = false;
 
-    QCoro::Task<Organization> createFirstOrganization(QString name) override
-    {
+    QCoro::Task<Organization> createFirstOrganization(QString name) override {
         names.append(name);
         if (hold)
             co_await qCoro(this, &FakeOrganizations::released);
@@ -62,8 +60,7 @@ struct Screen {
     QPushButton* create = view.findChild<QPushButton*>(QStringLiteral("create"));
     QLabel* error = view.findChild<QLabel*>(QStringLiteral("error"));
 
-    Screen()
-    {
+    Screen() {
         auth.stored = sessionFor(user(kUserA, "a@example.com"));
         state.bootstrap();
         settle();
@@ -73,8 +70,7 @@ struct Screen {
 
 } // namespace
 
-TEST(Onboarding, ButtonNeedsANameBesidesBlanks)
-{
+TEST(Onboarding, ButtonNeedsANameBesidesBlanks) {
     const std::pair<QString, bool> cases[] = {
         {QString(), false},
         {QStringLiteral("   "), false},
@@ -88,8 +84,7 @@ TEST(Onboarding, ButtonNeedsANameBesidesBlanks)
     }
 }
 
-TEST(Onboarding, CreatesTrimmedThenLoadsAndMovesOn)
-{
+TEST(Onboarding, CreatesTrimmedThenLoadsAndMovesOn) {
     Screen s;
     ASSERT_EQ(s.state.phase(), Phase::NeedsOrganization);
     QTest::keyClicks(s.name, QStringLiteral("  Acme Security & Integrations "));
@@ -107,8 +102,7 @@ TEST(Onboarding, CreatesTrimmedThenLoadsAndMovesOn)
     EXPECT_EQ(s.name->text(), QStringLiteral("  Acme Security & Integrations "));
 }
 
-TEST(Onboarding, FailureShowsUntilTheNextAttempt)
-{
+TEST(Onboarding, FailureShowsUntilTheNextAttempt) {
     Screen s;
     s.organizations.failure = QStringLiteral("Organization created but could not be loaded.");
     s.view.model().setOrgName(QStringLiteral("Acme"));
@@ -128,8 +122,7 @@ TEST(Onboarding, FailureShowsUntilTheNextAttempt)
     settle();
 }
 
-TEST(Onboarding, CreatedButNoMembershipStaysWithNameAndNoMessage)
-{
+TEST(Onboarding, CreatedButNoMembershipStaysWithNameAndNoMessage) {
     Screen s;
     s.view.model().setOrgName(QStringLiteral("Acme"));
     s.create->click();
@@ -142,8 +135,7 @@ TEST(Onboarding, CreatedButNoMembershipStaysWithNameAndNoMessage)
     EXPECT_EQ(s.organizations.names.size(), 2);
 }
 
-TEST(Onboarding, SignOutWhileCreatingEndsSignedOutAndTheCreationDoesNotBringTheShellBack)
-{
+TEST(Onboarding, SignOutWhileCreatingEndsSignedOutAndTheCreationDoesNotBringTheShellBack) {
     Screen s;
     s.organizations.hold = true;
     s.loader.result = workspace("Acme");

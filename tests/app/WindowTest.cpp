@@ -50,37 +50,32 @@ struct App {
     AppServices services;
     int shellsMade = 0;
 
-    App()
-    {
+    App() {
         services.state = &state;
         services.opener = &opener;
         services.organizations = &organizations;
         services.accountGateway = &accounts;
     }
-    RootView::ScreenFactory shellFactory()
-    {
+    RootView::ScreenFactory shellFactory() {
         return [this](QWidget* parent) {
             ++shellsMade;
             return new QLabel(QStringLiteral("shell"), parent);
         };
     }
-    void signIn(Primary workspaceFound)
-    {
+    void signIn(Primary workspaceFound) {
         loader.result = std::move(workspaceFound);
         auth.emitEvent(AuthEventKind::SignedIn, sessionFor(user(kUserA, "a@example.com")));
         settle();
     }
 };
 
-QAction* action(QWidget* window, const char* name)
-{
+QAction* action(QWidget* window, const char* name) {
     return window->findChild<QAction*>(QString::fromLatin1(name));
 }
 
 } // namespace
 
-TEST(RootView, MakesEachScreenAnewOnlyWhenThePhaseSwitches)
-{
+TEST(RootView, MakesEachScreenAnewOnlyWhenThePhaseSwitches) {
     App app;
     WindowFactory windows(app.services, app.shellFactory());
     std::unique_ptr<MainWindow> window(windows.newMainWindow());
@@ -113,8 +108,7 @@ TEST(RootView, MakesEachScreenAnewOnlyWhenThePhaseSwitches)
     EXPECT_EQ(app.shellsMade, 2);
 }
 
-TEST(MainWindow, SizesAndTitle)
-{
+TEST(MainWindow, SizesAndTitle) {
     App app;
     WindowFactory windows(app.services, app.shellFactory());
     std::unique_ptr<MainWindow> window(windows.newMainWindow());
@@ -125,8 +119,7 @@ TEST(MainWindow, SizesAndTitle)
     EXPECT_EQ(AppState::of(window->rootView()), &app.state);
 }
 
-TEST(Menus, CommandsAndShortcuts)
-{
+TEST(Menus, CommandsAndShortcuts) {
     App app;
     WindowFactory windows(app.services, app.shellFactory());
     std::unique_ptr<MainWindow> window(windows.newMainWindow());
@@ -150,14 +143,14 @@ TEST(Menus, CommandsAndShortcuts)
             EXPECT_EQ(app.state.pendingQuickAction(), c.pending);
         }
     }
-    EXPECT_NE(action(window.get(), "newWindow")->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+    EXPECT_NE(action(window.get(), "newWindow")->shortcut(),
+              QKeySequence(QStringLiteral("Ctrl+N")));
 
     action(window.get(), "help")->trigger();
     action(window.get(), "contactSupport")->trigger();
     ASSERT_EQ(app.opener.opened.size(), 2);
     EXPECT_EQ(app.opener.opened[0], Config::supportURL());
-    EXPECT_EQ(app.opener.opened[1].toString(),
-              QStringLiteral("mailto:") + Config::supportEmail());
+    EXPECT_EQ(app.opener.opened[1].toString(), QStringLiteral("mailto:") + Config::supportEmail());
 
     // A refresh from the menu runs one load and posts once.
     int posted = 0;
@@ -167,8 +160,7 @@ TEST(Menus, CommandsAndShortcuts)
     EXPECT_EQ(posted, 1);
 }
 
-TEST(Menus, PreferencesIsOneWindow)
-{
+TEST(Menus, PreferencesIsOneWindow) {
     App app;
     WindowFactory windows(app.services, app.shellFactory());
     std::unique_ptr<MainWindow> window(windows.newMainWindow());
@@ -178,9 +170,10 @@ TEST(Menus, PreferencesIsOneWindow)
     EXPECT_NE(qobject_cast<PreferencesView*>(first), nullptr);
 }
 
-TEST(Preferences, TabsAppearanceAndAccountRows)
-{
+TEST(Preferences, TabsAppearanceAndAccountRows) {
     App app;
+    app.state.bootstrap();
+    settle();
     PreferencesView view(app.state);
     QTabWidget* tabs = view.tabs();
     ASSERT_EQ(tabs->count(), 2);
@@ -216,6 +209,7 @@ TEST(Preferences, TabsAppearanceAndAccountRows)
     EXPECT_EQ(role->text(), QStringLiteral("Project Manager"));
     EXPECT_TRUE(workspaceLabel->isVisibleTo(&view));
 
+    ASSERT_TRUE(app.state.organization().has_value());
     Organization renamed = *app.state.organization();
     renamed.companyName = QString();
     app.state.setOrganization(renamed);
