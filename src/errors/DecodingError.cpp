@@ -15,5 +15,6 @@ QString DecodingError::description() const {
     case Kind::DataCorrupted:
         break;
     }
-    return QStringLiteral("The data couldn\u2019t be read because it isn\u2019t in the correct format.");
+    return QStringLiteral(
+        "The data couldn\u2019t be read because it isn\u2019t in the correct format.");
 }

@@ -92,11 +92,11 @@ std::optional<QJsonValue> JsonReader::optional(QLatin1StringView key) const {
 
 DecodingError JsonReader::typeMismatch(QLatin1StringView key, const char* typeName,
                                        const QJsonValue& found) const {
-    return DecodingError(DecodingError::Kind::TypeMismatch, pathWith(m_path, key),
-                         QStringLiteral("Expected to decode %1 but found %2 instead.")
-                             .arg(QLatin1StringView(typeName),
-                                  QLatin1StringView(jsonTypeName(found))),
-                         QString(), QString::fromLatin1(typeName));
+    return DecodingError(
+        DecodingError::Kind::TypeMismatch, pathWith(m_path, key),
+        QStringLiteral("Expected to decode %1 but found %2 instead.")
+            .arg(QLatin1StringView(typeName), QLatin1StringView(jsonTypeName(found))),
+        QString(), QString::fromLatin1(typeName));
 }
 
 DecodingError JsonReader::corrupted(QLatin1StringView key, const QString& description) const {
@@ -138,10 +138,23 @@ int JsonReader::integerValue(QLatin1StringView key, const QJsonValue& v) const {
     const double d = v.toDouble();
     if (d != std::floor(d) || d < std::numeric_limits<int>::min() ||
         d > std::numeric_limits<int>::max()) {
-        throw corrupted(key,
-                        QStringLiteral("Parsed JSON number <%1> does not fit in Int.").arg(d));
+        throw corrupted(key, QStringLiteral("Parsed JSON number <%1> does not fit in Int.").arg(d));
     }
     return static_cast<int>(d);
+}
+
+qint64 JsonReader::integer64Value(QLatin1StringView key, const QJsonValue& v) const {
+    if (!v.isDouble())
+        throw typeMismatch(key, "Int64", v);
+    // 2^63 is exactly representable; anything at or beyond it does not fit.
+    constexpr double limit = 9223372036854775808.0;
+    const double d = v.toDouble();
+    if (d != std::floor(d) || d < -limit || d >= limit) {
+        throw corrupted(key,
+                        QStringLiteral("Parsed JSON number <%1> does not fit in Int64.").arg(d));
+    }
+    // toInteger keeps integers the parser read exactly, beyond double precision.
+    return v.toInteger(static_cast<qint64>(d));
 }
 
 bool JsonReader::booleanValue(QLatin1StringView key, const QJsonValue& v) const {
@@ -157,6 +170,10 @@ QDateTime JsonReader::dateValue(QLatin1StringView key, const QJsonValue& v) cons
     if (auto date = SupabaseDateFormatters::parse(text))
         return *date;
     throw corrupted(key, QStringLiteral("Unrecognized date format: ") + text);
+}
+
+QDate JsonReader::dayValue(QLatin1StringView key, const QJsonValue& v) const {
+    return dateValue(key, v).toUTC().date();
 }
 
 QList<QUuid> JsonReader::uuidListValue(QLatin1StringView key, const QJsonValue& v) const {
@@ -183,22 +200,23 @@ QList<QUuid> JsonReader::uuidListValue(QLatin1StringView key, const QJsonValue& 
         const QString text = item.toString();
         const QUuid id = text.size() == 36 ? QUuid::fromString(text) : QUuid();
         if (id.isNull())
-            throw DecodingError(DecodingError::Kind::DataCorrupted, itemNode.toList(),
-                                QStringLiteral("Attempted to decode UUID from invalid UUID string."));
+            throw DecodingError(
+                DecodingError::Kind::DataCorrupted, itemNode.toList(),
+                QStringLiteral("Attempted to decode UUID from invalid UUID string."));
         out.append(id);
     }
     return out;
 }
 
-#define TW_REQUIRED(name, type, typeName, conv)                                                   \
-    type JsonReader::name(QLatin1StringView key) const {                                          \
-        return conv(key, required(key, typeName));                                                \
+#define TW_REQUIRED(name, type, typeName, conv)                                                    \
+    type JsonReader::name(QLatin1StringView key) const {                                           \
+        return conv(key, required(key, typeName));                                                 \
     }
-#define TW_OPTIONAL(name, type, conv)                                                             \
-    std::optional<type> JsonReader::name(QLatin1StringView key) const {                           \
-        if (auto v = optional(key))                                                               \
-            return conv(key, *v);                                                                 \
-        return std::nullopt;                                                                      \
+#define TW_OPTIONAL(name, type, conv)                                                              \
+    std::optional<type> JsonReader::name(QLatin1StringView key) const {                            \
+        if (auto v = optional(key))                                                                \
+            return conv(key, *v);                                                                  \
+        return std::nullopt;                                                                       \
     }
 
 TW_REQUIRED(string, QString, "String", stringValue)
@@ -209,10 +227,14 @@ TW_REQUIRED(number, double, "Double", numberValue)
 TW_OPTIONAL(optionalNumber, double, numberValue)
 TW_REQUIRED(integer, int, "Int", integerValue)
 TW_OPTIONAL(optionalInteger, int, integerValue)
+TW_REQUIRED(integer64, qint64, "Int64", integer64Value)
+TW_OPTIONAL(optionalInteger64, qint64, integer64Value)
 TW_REQUIRED(boolean, bool, "Bool", booleanValue)
 TW_OPTIONAL(optionalBoolean, bool, booleanValue)
 TW_REQUIRED(date, QDateTime, "Date", dateValue)
 TW_OPTIONAL(optionalDate, QDateTime, dateValue)
+TW_REQUIRED(day, QDate, "Date", dayValue)
+TW_OPTIONAL(optionalDay, QDate, dayValue)
 TW_REQUIRED(uuidList, QList<QUuid>, "Array<UUID>", uuidListValue)
 TW_OPTIONAL(optionalUuidList, QList<QUuid>, uuidListValue)
 
@@ -234,9 +256,10 @@ QJsonDocument parse(const QByteArray& body) {
 QJsonArray parseArray(const QByteArray& body) {
     const QJsonDocument doc = parse(body);
     if (!doc.isArray()) {
-        throw DecodingError(DecodingError::Kind::TypeMismatch, {},
-                            QStringLiteral("Expected to decode Array<Any> but found a dictionary instead."),
-                            QString(), QStringLiteral("Array<Any>"));
+        throw DecodingError(
+            DecodingError::Kind::TypeMismatch, {},
+            QStringLiteral("Expected to decode Array<Any> but found a dictionary instead."),
+            QString(), QStringLiteral("Array<Any>"));
     }
     return doc.array();
 }
@@ -244,9 +267,11 @@ QJsonArray parseArray(const QByteArray& body) {
 QJsonObject parseObject(const QByteArray& body) {
     const QJsonDocument doc = parse(body);
     if (!doc.isObject()) {
-        throw DecodingError(DecodingError::Kind::TypeMismatch, {},
-                            QStringLiteral("Expected to decode Dictionary<String, Any> but found an array instead."),
-                            QString(), QStringLiteral("Dictionary<String, Any>"));
+        throw DecodingError(
+            DecodingError::Kind::TypeMismatch, {},
+            QStringLiteral(
+                "Expected to decode Dictionary<String, Any> but found an array instead."),
+            QString(), QStringLiteral("Dictionary<String, Any>"));
     }
     return doc.object();
 }
@@ -254,14 +279,16 @@ QJsonObject parseObject(const QByteArray& body) {
 void throwNotAnObjectAt(qsizetype index, const QJsonValue& value) {
     const CodingPathNode node{nullptr, {}, index};
     if (value.isNull()) {
-        throw DecodingError(DecodingError::Kind::ValueNotFound, node.toList(),
-                            QStringLiteral("Expected Dictionary<String, Any> value but found null instead."),
-                            QString(), QStringLiteral("Dictionary<String, Any>"));
+        throw DecodingError(
+            DecodingError::Kind::ValueNotFound, node.toList(),
+            QStringLiteral("Expected Dictionary<String, Any> value but found null instead."),
+            QString(), QStringLiteral("Dictionary<String, Any>"));
     }
-    throw DecodingError(DecodingError::Kind::TypeMismatch, node.toList(),
-                        QStringLiteral("Expected to decode Dictionary<String, Any> but found %1 instead.")
-                            .arg(QLatin1StringView(jsonTypeName(value))),
-                        QString(), QStringLiteral("Dictionary<String, Any>"));
+    throw DecodingError(
+        DecodingError::Kind::TypeMismatch, node.toList(),
+        QStringLiteral("Expected to decode Dictionary<String, Any> but found %1 instead.")
+            .arg(QLatin1StringView(jsonTypeName(value))),
+        QString(), QStringLiteral("Dictionary<String, Any>"));
 }
 
 } // namespace json

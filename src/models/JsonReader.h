@@ -1,6 +1,7 @@
 #pragma once
 
 #include "errors/DecodingError.h"
+#include "models/Enumeration.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -17,8 +18,8 @@
 // fails, so the happy path allocates nothing for them.
 struct CodingPathNode {
     const CodingPathNode* parent = nullptr;
-    QLatin1StringView key;  // member name, or empty for an array position
-    qsizetype index = -1;   // array position when >= 0
+    QLatin1StringView key; // member name, or empty for an array position
+    qsizetype index = -1;  // array position when >= 0
 
     QStringList toList() const;
     QStringList toListWith(QLatin1StringView key) const;
@@ -44,12 +45,20 @@ public:
     int integer(QLatin1StringView key) const;
     std::optional<int> optionalInteger(QLatin1StringView key) const;
 
+    qint64 integer64(QLatin1StringView key) const;
+    std::optional<qint64> optionalInteger64(QLatin1StringView key) const;
+
     bool boolean(QLatin1StringView key) const;
     std::optional<bool> optionalBoolean(QLatin1StringView key) const;
 
     // Timestamps in any of the backend's read forms.
     QDateTime date(QLatin1StringView key) const;
     std::optional<QDateTime> optionalDate(QLatin1StringView key) const;
+
+    // A calendar day: any of the timestamp read forms, taken as its UTC day, so
+    // "2024-05-01" is 1 May wherever the program runs.
+    QDate day(QLatin1StringView key) const;
+    std::optional<QDate> optionalDay(QLatin1StringView key) const;
 
     QList<QUuid> uuidList(QLatin1StringView key) const;
     std::optional<QList<QUuid>> optionalUuidList(QLatin1StringView key) const;
@@ -76,6 +85,14 @@ public:
         throw unknownEnum(key, *text, typeName);
     }
 
+    // Enumerations with an `EnumCases<E>` table.
+    template <typename E> E enumeration(QLatin1StringView key) const {
+        return enumeration<E>(key, &fromRaw<E>, enumTypeName<E>());
+    }
+    template <typename E> std::optional<E> optionalEnumeration(QLatin1StringView key) const {
+        return optionalEnumeration<E>(key, &fromRaw<E>, enumTypeName<E>());
+    }
+
     const QJsonObject& object() const { return m_object; }
     const CodingPathNode* path() const { return m_path; }
 
@@ -94,8 +111,10 @@ private:
     QUuid uuidValue(QLatin1StringView key, const QJsonValue& v) const;
     double numberValue(QLatin1StringView key, const QJsonValue& v) const;
     int integerValue(QLatin1StringView key, const QJsonValue& v) const;
+    qint64 integer64Value(QLatin1StringView key, const QJsonValue& v) const;
     bool booleanValue(QLatin1StringView key, const QJsonValue& v) const;
     QDateTime dateValue(QLatin1StringView key, const QJsonValue& v) const;
+    QDate dayValue(QLatin1StringView key, const QJsonValue& v) const;
     QList<QUuid> uuidListValue(QLatin1StringView key, const QJsonValue& v) const;
 
     const QJsonObject& m_object;
@@ -111,20 +130,17 @@ QJsonArray parseArray(const QByteArray& body);
 QJsonObject parseObject(const QByteArray& body);
 
 // A record type T provides `static T fromJson(const JsonReader&)`.
-template <typename T>
-T decodeObject(const QJsonObject& object) {
+template <typename T> T decodeObject(const QJsonObject& object) {
     return T::fromJson(JsonReader(object, nullptr));
 }
 
-template <typename T>
-T decodeObject(const QByteArray& body) {
+template <typename T> T decodeObject(const QByteArray& body) {
     return decodeObject<T>(parseObject(body));
 }
 
 void throwNotAnObjectAt(qsizetype index, const QJsonValue& value);
 
-template <typename T>
-QList<T> decodeList(const QJsonArray& array) {
+template <typename T> QList<T> decodeList(const QJsonArray& array) {
     QList<T> out;
     out.reserve(array.size());
     for (qsizetype i = 0; i < array.size(); ++i) {
@@ -138,8 +154,7 @@ QList<T> decodeList(const QJsonArray& array) {
     return out;
 }
 
-template <typename T>
-QList<T> decodeList(const QByteArray& body) {
+template <typename T> QList<T> decodeList(const QByteArray& body) {
     return decodeList<T>(parseArray(body));
 }
 

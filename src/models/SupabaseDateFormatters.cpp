@@ -1,7 +1,5 @@
 #include "models/SupabaseDateFormatters.h"
 
-
-
 namespace {
 
 // Reads exactly `count` ASCII digits at `pos`; -1 when any is not a digit.
