@@ -13,6 +13,7 @@ class PunchService;
 class TurnoverService;
 class TeamService;
 class PhotosService;
+class AccountGateway;
 
 // Everything a view needs beyond its own state, attached to each top-level
 // window so views find it through their window instead of a hidden global.
@@ -30,6 +31,8 @@ struct AppServices {
     TurnoverService* turnover = nullptr;
     TeamService* team = nullptr;
     PhotosService* photos = nullptr;
+    // The sign-in screen's requests (over `account` in the program).
+    AccountGateway* accountGateway = nullptr;
 
     // The services of the window that holds `widget` (or of `widget` itself
     // when it is such a window); null when none is attached up the chain.

@@ -521,11 +521,13 @@ create function public.create_org_invite(
     if invite_role is null or not (invite_role = any (app_private.roles())) then
       raise exception 'Unknown role: %', invite_role using errcode = '22023';
     end if;
-    if expires_days is null or expires_days < 1 or expires_days > 365 then
-      raise exception 'An invitation must expire after 1 to 365 days' using errcode = '22023';
+    if expires_days is null or expires_days < 1 then
+      raise exception 'An invitation must expire after at least one day' using errcode = '22023';
     end if;
 
     select * into org from public.organizations where id = target_org_id;
+    -- The name is the user's own text and lands in a mail header.
+    org.name := regexp_replace(org.name, '[[:cntrl:]]+', ' ', 'g');
     insert into public.organization_invites (organization_id, email, role, status, expires_at)
       values (target_org_id, clean_email, invite_role, 'pending',
               now() + make_interval(days => expires_days))

@@ -1,0 +1,481 @@
+#include "backend/AuthClient.h"
+
+#include "backend/BackendErrors.h"
+#include "backend/Latch.h"
+#include "backend/Pkce.h"
+#include "backend/RequestErrors.h"
+#include "backend/SessionStore.h"
+#include "models/JsonReader.h"
+
+#include <QCoro/QCoroSignal>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kMaxAuthRepeats = 2;
+
+bool repeatableAuthStatus(int status) {
+    switch (status) {
+    case 408:
+    case 500:
+    case 502:
+    case 503:
+    case 504:
+    case 520:
+    case 521:
+    case 522:
+    case 523:
+    case 524:
+    case 530:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Failures where the request may not have reached the server, or the network
+// dropped it on the way: worth one more try.
+bool repeatableTransport(QNetworkReply::NetworkError code) {
+    switch (code) {
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::ProtocolFailure:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Codes by which the server says the kept session is gone for good.
+bool removesSession(const std::optional<QString>& code) {
+    return code && (*code == u"session_not_found" || *code == u"session_expired" ||
+                    *code == u"refresh_token_not_found" || *code == u"refresh_token_already_used");
+}
+
+QByteArray jsonBody(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+// ---- AuthEventListener ------------------------------------------------------
+
+AuthEventListener::AuthEventListener(AuthClient* client) : m_client(client) {}
+
+AuthEventListener::~AuthEventListener() = default;
+
+void AuthEventListener::deliver(const AuthEvent& event) {
+    if (!m_initialDelivered) {
+        m_beforeInitial.append(event);
+        return;
+    }
+    m_queue.enqueue(event);
+    Q_EMIT queued();
+}
+
+void AuthEventListener::deliverInitial(const AuthEvent& event) {
+    m_queue.enqueue(event);
+    for (const AuthEvent& later : std::as_const(m_beforeInitial))
+        m_queue.enqueue(later);
+    m_beforeInitial.clear();
+    m_initialDelivered = true;
+    Q_EMIT queued();
+}
+
+QCoro::Task<AuthEvent> AuthEventListener::next() {
+    while (m_queue.isEmpty())
+        co_await qCoro(this, &AuthEventListener::queued);
+    co_return m_queue.dequeue();
+}
+
+// ---- AuthClient -------------------------------------------------------------
+
+struct AuthClient::RefreshState {
+    Latch done;
+    std::optional<AuthSession> session;
+    std::exception_ptr error;
+};
+
+AuthClient::AuthClient(HttpClient& http, QUrl authBase, QString storageKey, SessionStore& store,
+                       QObject* parent)
+    : QObject(parent), m_http(http), m_base(std::move(authBase)),
+      m_storageKey(std::move(storageKey)), m_store(store) {}
+
+AuthClient::~AuthClient() = default;
+
+QString AuthClient::storageKeyFor(const QUrl& baseUrl) {
+    QString host = baseUrl.host();
+    if (baseUrl.port() != -1)
+        host += u':' + QString::number(baseUrl.port());
+    return u"sb-"_s + host + u"-auth-token"_s;
+}
+
+std::optional<AuthUser> AuthClient::currentUser() const {
+    if (!m_session)
+        return std::nullopt;
+    return m_session->user;
+}
+
+HttpRequest AuthClient::makeRequest(const QByteArray& method, const QString& path,
+                                    const QList<QueryItem>& query, std::optional<QByteArray> body) {
+    HttpRequest request{method, http::buildUrl(m_base, path.toUtf8(), query),
+                        m_http.commonHeaders(), std::move(body)};
+    request.setHeader("X-Supabase-Api-Version", "2024-01-01");
+    if (request.body)
+        request.setHeader("Content-Type", "application/json");
+    return request;
+}
+
+QCoro::Task<HttpResponse> AuthClient::sendAuth(HttpRequest request) {
+    Clock& clock = m_http.clock();
+    for (int repeat = 0;; ++repeat) {
+        if (repeat > 0)
+            co_await clock.sleep(std::chrono::milliseconds(500 << (repeat - 1)));
+        const bool mayRepeat = repeat < kMaxAuthRepeats;
+        HttpResponse response;
+        try {
+            response = co_await m_http.send(request);
+        } catch (const TransportError& error) {
+            if (mayRepeat && repeatableTransport(error.code()))
+                continue;
+            throw;
+        }
+        if (mayRepeat && repeatableAuthStatus(response.status))
+            continue;
+        co_return response;
+    }
+}
+
+QCoro::Task<void> AuthClient::throwReplyError(const HttpResponse& response) {
+    const AuthError error = backend_errors::authError(response);
+    if (!removesSession(error.code()))
+        throw error;
+    QPointer self(this);
+    if (m_session) {
+        m_session.reset();
+        m_loaded = true;
+        emitEvent(AuthEventKind::SignedOut, std::nullopt);
+        co_await persist();
+    }
+    throw AuthError(u"Auth session missing."_s, error.code(), error.status());
+}
+
+QCoro::Task<void> AuthClient::loadStoredSession() {
+    if (m_loaded)
+        co_return;
+    if (m_loading) {
+        const auto loading = m_loading;
+        co_await loading->wait();
+        co_return;
+    }
+    const auto loading = std::make_shared<Latch>();
+    m_loading = loading;
+    QPointer self(this);
+
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = co_await m_store.load(m_storageKey);
+    } catch (...) {
+        // An unreadable store is the same as an empty one: the user signs in again.
+    }
+    if (!self) {
+        loading->open();
+        co_return;
+    }
+    // A sign-in that finished while the store was read wins over the old copy.
+    if (!m_loaded && bytes) {
+        try {
+            const QJsonObject object = json::parseObject(*bytes);
+            m_session = AuthSession::fromJson(JsonReader(object, nullptr), 0);
+        } catch (const Error&) {
+            m_session.reset();
+        }
+    }
+    m_loaded = true;
+    m_loading.reset();
+    loading->open();
+}
+
+QCoro::Task<AuthSession> AuthClient::session() {
+    QPointer self(this);
+    co_await loadStoredSession();
+    if (!self || !m_session)
+        throw AuthError::sessionMissing();
+    if (m_session->expiresAt - m_http.clock().nowSeconds() >= kRefreshMarginSeconds)
+        co_return *m_session;
+    co_return co_await refreshSession();
+}
+
+QCoro::Task<QByteArray> AuthClient::bearerForRequest() {
+    const QByteArray fallback = m_http.publicBearer();
+    try {
+        const AuthSession current = co_await session();
+        co_return "Bearer " + current.accessToken.toUtf8();
+    } catch (...) {
+        // Nobody signed in, or the refresh failed: the backend answers as for
+        // an anonymous caller.
+    }
+    co_return fallback;
+}
+
+QCoro::Task<AuthSession> AuthClient::refreshSession() {
+    QPointer self(this);
+    co_await loadStoredSession();
+    if (!self)
+        throw AuthError::sessionMissing();
+    if (m_refresh) {
+        const auto shared = m_refresh;
+        co_await shared->done.wait();
+        if (shared->error)
+            std::rethrow_exception(shared->error);
+        co_return *shared->session;
+    }
+    if (!m_session)
+        throw AuthError::sessionMissing();
+
+    const auto state = std::make_shared<RefreshState>();
+    m_refresh = state;
+    try {
+        state->session = co_await doRefresh(m_session->refreshToken);
+    } catch (...) {
+        state->error = std::current_exception();
+    }
+    if (self && m_refresh == state)
+        m_refresh.reset();
+    state->done.open();
+    if (state->error)
+        std::rethrow_exception(state->error);
+    co_return *state->session;
+}
+
+QCoro::Task<AuthSession> AuthClient::doRefresh(QString refreshToken) {
+    QPointer self(this);
+    HttpRequest request = makeRequest("POST", u"token"_s, {{u"grant_type"_s, u"refresh_token"_s}},
+                                      jsonBody({{"refresh_token"_L1, refreshToken}}));
+    const HttpResponse response = co_await sendAuth(std::move(request));
+    if (!self)
+        throw AuthError::sessionMissing();
+    if (!response.isSuccess())
+        co_await throwReplyError(response);
+    const QJsonObject object = json::parseObject(response.body);
+    AuthSession fresh =
+        AuthSession::fromJson(JsonReader(object, nullptr), m_http.clock().nowSeconds());
+    // A sign-out or new sign-in while the refresh ran must not be undone by it.
+    if (!m_session || m_session->refreshToken != refreshToken)
+        co_return fresh;
+    co_await keepSession(fresh);
+    if (self)
+        emitEvent(AuthEventKind::TokenRefreshed, fresh);
+    co_return fresh;
+}
+
+QCoro::Task<void> AuthClient::keepSession(std::optional<AuthSession> session) {
+    m_session = std::move(session);
+    m_loaded = true;
+    co_await persist();
+}
+
+QCoro::Task<void> AuthClient::persist() {
+    QPointer self(this);
+    while (m_storeBusy) {
+        co_await qCoro(this, &AuthClient::storeIdle);
+        if (!self)
+            co_return;
+    }
+    m_storeBusy = true;
+    // Writes what is current when the store is free, so the last change always
+    // ends up stored even when writes overlap.
+    const std::optional<AuthSession> snapshot = m_session;
+    try {
+        if (snapshot)
+            co_await m_store.save(m_storageKey,
+                                  QJsonDocument(snapshot->toJson()).toJson(QJsonDocument::Compact));
+        else
+            co_await m_store.remove(m_storageKey);
+    } catch (...) {
+        // The session stays usable for this run; the store reports its own trouble.
+    }
+    if (!self)
+        co_return;
+    m_storeBusy = false;
+    Q_EMIT storeIdle();
+}
+
+QCoro::Task<AuthSession> AuthClient::signIn(const QString& email, const QString& password) {
+    QPointer self(this);
+    HttpRequest request = makeRequest("POST", u"token"_s, {{u"grant_type"_s, u"password"_s}},
+                                      jsonBody({{"email"_L1, email}, {"password"_L1, password}}));
+    const HttpResponse response = co_await sendAuth(std::move(request));
+    if (!self)
+        throw AuthError::sessionMissing();
+    if (!response.isSuccess())
+        co_await throwReplyError(response);
+    const QJsonObject object = json::parseObject(response.body);
+    AuthSession session =
+        AuthSession::fromJson(JsonReader(object, nullptr), m_http.clock().nowSeconds());
+    co_await keepSession(session);
+    if (self)
+        emitEvent(AuthEventKind::SignedIn, session);
+    co_return session;
+}
+
+QCoro::Task<std::variant<AuthUser, AuthSession>> AuthClient::signUp(const QString& email,
+                                                                    const QString& password) {
+    QPointer self(this);
+    const QString verifier = pkce::makeVerifier();
+    const QString challenge = pkce::challenge(verifier);
+    try {
+        co_await m_store.save(m_storageKey + u"-code-verifier"_s, verifier.toUtf8());
+    } catch (...) {
+        // The verifier is only needed by a later code exchange this program never makes.
+    }
+    if (!self)
+        throw AuthError::sessionMissing();
+    HttpRequest request =
+        makeRequest("POST", u"signup"_s, {},
+                    jsonBody({{"email"_L1, email},
+                              {"password"_L1, password},
+                              {"code_challenge"_L1, challenge},
+                              {"code_challenge_method"_L1, pkce::method(verifier, challenge)}}));
+    const HttpResponse response = co_await sendAuth(std::move(request));
+    if (!self)
+        throw AuthError::sessionMissing();
+    if (!response.isSuccess())
+        co_await throwReplyError(response);
+
+    const QJsonObject object = json::parseObject(response.body);
+    if (!object.contains("access_token"_L1))
+        co_return AuthUser::fromJson(JsonReader(object, nullptr));
+    AuthSession session =
+        AuthSession::fromJson(JsonReader(object, nullptr), m_http.clock().nowSeconds());
+    co_await keepSession(session);
+    if (self)
+        emitEvent(AuthEventKind::SignedIn, session);
+    co_return session;
+}
+
+QCoro::Task<void> AuthClient::resetPasswordForEmail(const QString& email) {
+    QPointer self(this);
+    const QString verifier = pkce::makeVerifier();
+    const QString challenge = pkce::challenge(verifier);
+    try {
+        co_await m_store.save(m_storageKey + u"-code-verifier"_s, verifier.toUtf8());
+    } catch (...) {
+    }
+    if (!self)
+        throw AuthError::sessionMissing();
+    HttpRequest request =
+        makeRequest("POST", u"recover"_s, {},
+                    jsonBody({{"email"_L1, email},
+                              {"code_challenge"_L1, challenge},
+                              {"code_challenge_method"_L1, pkce::method(verifier, challenge)}}));
+    const HttpResponse response = co_await sendAuth(std::move(request));
+    if (!self)
+        throw AuthError::sessionMissing();
+    if (!response.isSuccess())
+        co_await throwReplyError(response);
+}
+
+QCoro::Task<void> AuthClient::signOut() {
+    QPointer self(this);
+    co_await loadStoredSession();
+    if (!self || !m_session)
+        co_return;
+
+    const QByteArray accessToken = m_session->accessToken.toUtf8();
+    m_session.reset();
+    emitEvent(AuthEventKind::SignedOut, std::nullopt);
+    co_await persist();
+    if (!self)
+        co_return;
+
+    HttpRequest request = makeRequest("POST", u"logout"_s, {{u"scope"_s, u"global"_s}}, {});
+    request.setHeader("Authorization", "Bearer " + accessToken);
+    const HttpResponse response = co_await sendAuth(std::move(request));
+    if (response.isSuccess())
+        co_return;
+    // The server no longer knowing the token or user is what signing out wants.
+    if (response.status == 401 || response.status == 403 || response.status == 404)
+        co_return;
+    throw backend_errors::authError(response);
+}
+
+std::unique_ptr<AuthEventListener> AuthClient::listen() {
+    std::unique_ptr<AuthEventListener> listener(new AuthEventListener(this));
+    m_listeners.append(listener.get());
+    sendInitialEvent(listener.get());
+    return listener;
+}
+
+QCoro::Task<void> AuthClient::sendInitialEvent(QPointer<AuthEventListener> listener) {
+    std::optional<AuthSession> current;
+    try {
+        current = co_await session();
+    } catch (...) {
+        // No session, or it could not be refreshed: the listener starts signed out.
+    }
+    if (listener)
+        listener->deliverInitial({AuthEventKind::InitialSession, current});
+}
+
+void AuthClient::emitEvent(AuthEventKind kind, const std::optional<AuthSession>& session) {
+    const AuthEvent event{kind, session};
+    m_listeners.removeAll(nullptr);
+    const auto listeners = m_listeners;
+    for (const auto& listener : listeners)
+        if (listener)
+            listener->deliver(event);
+    Q_EMIT authEvent(event);
+}
+
+void AuthClient::setApplicationActive(bool active) {
+    if (active) {
+        // A new generation replaces any running ticker; the old one sees the
+        // change after its sleep and ends.
+        m_tickerGeneration += isTickerRunning() ? 2 : 1;
+        runTicker(m_tickerGeneration);
+    } else if (isTickerRunning()) {
+        ++m_tickerGeneration;
+    }
+}
+
+QCoro::Task<void> AuthClient::runTicker(quint64 generation) {
+    QPointer self(this);
+    Clock& clock = m_http.clock();
+    while (self && m_tickerGeneration == generation) {
+        try {
+            co_await tick();
+        } catch (...) {
+            // A failed automatic refresh is dropped; the next lookup tries again.
+        }
+        if (!self || m_tickerGeneration != generation)
+            co_return;
+        co_await clock.sleep(std::chrono::milliseconds(kTickMs));
+    }
+}
+
+QCoro::Task<void> AuthClient::tick() {
+    QPointer self(this);
+    co_await loadStoredSession();
+    if (!self || !m_session)
+        co_return;
+    const double remaining = m_session->expiresAt - m_http.clock().nowSeconds();
+    const auto ticks = static_cast<long long>(std::trunc(remaining / (kTickMs / 1000.0)));
+    if (ticks <= kTickThreshold)
+        co_await refreshSession();
+}

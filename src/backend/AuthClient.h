@@ -1,0 +1,139 @@
+#pragma once
+
+#include "backend/AuthEvent.h"
+#include "backend/HttpClient.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQueue>
+#include <QUrl>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <variant>
+
+class AuthClient;
+class SessionStore;
+class Latch;
+
+// One subscriber of the auth-event stream. Its first event is InitialSession
+// with what a session lookup gave when it subscribed (none when the lookup
+// failed); then every later event, in order. Events queue until taken.
+class AuthEventListener : public QObject {
+    Q_OBJECT
+public:
+    ~AuthEventListener() override;
+
+    // The next event; waits when none is queued.
+    QCoro::Task<AuthEvent> next();
+    bool hasPending() const { return !m_queue.isEmpty(); }
+
+Q_SIGNALS:
+    void queued();
+
+private:
+    friend class AuthClient;
+    explicit AuthEventListener(AuthClient* client);
+    void deliver(const AuthEvent& event);
+    void deliverInitial(const AuthEvent& event);
+
+    QPointer<AuthClient> m_client;
+    QQueue<AuthEvent> m_queue;
+    QList<AuthEvent> m_beforeInitial; // events that came while the first lookup ran
+    bool m_initialDelivered = false;
+};
+
+// The authentication interface under "/auth/v1" and the one kept session.
+// Everything runs on the thread that owns the object (the main thread); the
+// session is only touched between awaits, so lookups, refreshes, stores and
+// removals cannot interleave, and concurrent refreshes share one request.
+class AuthClient : public QObject {
+    Q_OBJECT
+public:
+    AuthClient(HttpClient& http, QUrl authBase, QString storageKey, SessionStore& store,
+               QObject* parent = nullptr);
+    ~AuthClient() override;
+
+    // The kept session, refreshed first when less than 30 s of it remain.
+    // Throws AuthError "Auth session missing." when nobody is signed in, or the
+    // refresh's error.
+    QCoro::Task<AuthSession> session();
+    // The kept session's user; no request, no expiry check. Empty until the
+    // kept session has been read from the store (the first session() or
+    // listen() does that).
+    std::optional<AuthUser> currentUser() const;
+
+    QCoro::Task<AuthSession> signIn(const QString& email, const QString& password);
+    // The new user when the backend confirms the address by e-mail, else the
+    // session it signed in with (kept and announced as SignedIn).
+    QCoro::Task<std::variant<AuthUser, AuthSession>> signUp(const QString& email,
+                                                            const QString& password);
+    QCoro::Task<void> resetPasswordForEmail(const QString& email);
+    // Global scope. Drops the kept session and announces SignedOut before the
+    // request goes out; the server no longer knowing the token counts as success.
+    QCoro::Task<void> signOut();
+    // Exchanges the kept refresh token for a new session; concurrent callers
+    // share one request.
+    QCoro::Task<AuthSession> refreshSession();
+
+    std::unique_ptr<AuthEventListener> listen();
+
+    // The "Authorization" value of a database or storage request: the user's
+    // token when a session can be had (refreshed when due), else the public
+    // key. Never fails.
+    QCoro::Task<QByteArray> bearerForRequest();
+
+    // The refresh ticker runs only while the application is active.
+    void setApplicationActive(bool active);
+    bool isTickerRunning() const { return m_tickerGeneration % 2 == 1; }
+
+    // Reads the kept session from the store once; later calls return at once.
+    QCoro::Task<void> loadStoredSession();
+
+    const QString& storageKey() const { return m_storageKey; }
+    // The key derived from a backend address under which its session is kept.
+    static QString storageKeyFor(const QUrl& baseUrl);
+
+    static constexpr double kRefreshMarginSeconds = 30;
+    static constexpr int kTickMs = 30'000;
+    static constexpr int kTickThreshold = 3;
+
+Q_SIGNALS:
+    void authEvent(const AuthEvent& event);
+    void storeIdle();
+
+private:
+    friend class AuthEventListener;
+
+    struct RefreshState;
+
+    QCoro::Task<HttpResponse> sendAuth(HttpRequest request);
+    HttpRequest makeRequest(const QByteArray& method, const QString& path,
+                            const QList<QueryItem>& query, std::optional<QByteArray> body);
+    // Turns an error reply into the AuthError to throw; removes the kept
+    // session first for the codes that mean it is gone.
+    QCoro::Task<void> throwReplyError(const HttpResponse& response);
+    QCoro::Task<AuthSession> doRefresh(QString refreshToken);
+    QCoro::Task<void> keepSession(std::optional<AuthSession> session);
+    QCoro::Task<void> persist();
+    QCoro::Task<void> runTicker(quint64 generation);
+    QCoro::Task<void> tick();
+    QCoro::Task<void> sendInitialEvent(QPointer<AuthEventListener> listener);
+    void emitEvent(AuthEventKind kind, const std::optional<AuthSession>& session);
+
+    HttpClient& m_http;
+    QUrl m_base;
+    QString m_storageKey;
+    SessionStore& m_store;
+
+    std::optional<AuthSession> m_session;
+    bool m_loaded = false;
+    std::shared_ptr<Latch> m_loading;
+    std::shared_ptr<RefreshState> m_refresh;
+    bool m_storeBusy = false;
+    quint64 m_tickerGeneration = 0; // odd while a ticker runs
+    QList<QPointer<AuthEventListener>> m_listeners;
+};

@@ -1,0 +1,201 @@
+#include "backend/HttpClient.h"
+
+#include "backend/BackendErrors.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QSysInfo>
+
+#include <memory>
+
+namespace {
+
+bool sameName(const QByteArray& a, const QByteArray& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QByteArray findHeader(const QList<HttpHeader>& headers, const QByteArray& name) {
+    for (const auto& [key, value] : headers)
+        if (sameName(key, name))
+            return value;
+    return {};
+}
+
+bool isUnreserved(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+} // namespace
+
+void HttpRequest::setHeader(const QByteArray& name, const QByteArray& value) {
+    for (auto& header : headers) {
+        if (sameName(header.first, name)) {
+            header.second = value;
+            return;
+        }
+    }
+    headers.append({name, value});
+}
+
+bool HttpRequest::hasHeader(const QByteArray& name) const {
+    for (const auto& header : headers)
+        if (sameName(header.first, name))
+            return true;
+    return false;
+}
+
+QByteArray HttpRequest::header(const QByteArray& name) const {
+    return findHeader(headers, name);
+}
+
+QByteArray HttpResponse::header(const QByteArray& name) const {
+    return findHeader(headers, name);
+}
+
+namespace http {
+
+QByteArray percentEncode(const QString& text, QByteArrayView keep) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray out;
+    out.reserve(utf8.size());
+    for (const char c : utf8) {
+        if (isUnreserved(c) || keep.contains(c)) {
+            out.append(c);
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            out.append('%');
+            out.append(hex[byte >> 4]);
+            out.append(hex[byte & 0x0F]);
+        }
+    }
+    return out;
+}
+
+QByteArray encodeQueryComponent(const QString& text) {
+    return percentEncode(text, "-._~/?");
+}
+
+QByteArray encodePath(const QString& path) {
+    QByteArrayList segments;
+    for (const QString& segment : path.split(u'/'))
+        segments.append(percentEncode(segment, "-._~"));
+    return segments.join('/');
+}
+
+QUrl buildUrl(const QUrl& base, const QByteArray& encodedPath, const QList<QueryItem>& query) {
+    QUrl withoutQuery = base;
+    withoutQuery.setQuery(QString());
+    withoutQuery.setFragment(QString());
+    QByteArray text = withoutQuery.toEncoded();
+    while (text.endsWith('/'))
+        text.chop(1);
+    if (!encodedPath.isEmpty() && !encodedPath.startsWith('/'))
+        text.append('/');
+    text.append(encodedPath);
+
+    QByteArray queryText = base.query(QUrl::FullyEncoded).toUtf8();
+    for (const QueryItem& item : query) {
+        if (!queryText.isEmpty())
+            queryText.append('&');
+        queryText.append(encodeQueryComponent(item.name));
+        queryText.append('=');
+        queryText.append(encodeQueryComponent(item.value));
+    }
+    if (!queryText.isEmpty()) {
+        text.append('?');
+        text.append(queryText);
+    }
+    return QUrl::fromEncoded(text);
+}
+
+} // namespace http
+
+HttpClient::HttpClient(QString anonKey, Clock& clock)
+    : m_anonKey(std::move(anonKey)), m_clock(clock), m_manager(new QNetworkAccessManager) {}
+
+HttpClient::~HttpClient() {
+    delete m_manager;
+}
+
+QByteArray HttpClient::clientInfo() {
+    return QByteArrayLiteral("ternwhistle-cpp/") + QByteArray(TW_VERSION);
+}
+
+QByteArray HttpClient::platformName() {
+    const QString kernel = QSysInfo::kernelType();
+    if (kernel == u"linux")
+        return "Linux";
+    if (kernel == u"darwin")
+        return "macOS";
+    if (kernel == u"winnt")
+        return "Windows";
+    if (kernel.isEmpty())
+        return "Unknown";
+    return (kernel.left(1).toUpper() + kernel.mid(1)).toUtf8();
+}
+
+QByteArray HttpClient::platformVersion() {
+    // "6.1.0-18-amd64" -> "6.1.0"; missing parts read as 0.
+    static const QRegularExpression numbers(QStringLiteral("^(\\d+)(?:\\.(\\d+))?(?:\\.(\\d+))?"));
+    const auto match = numbers.match(QSysInfo::kernelVersion());
+    QStringList parts;
+    for (int i = 1; i <= 3; ++i) {
+        const QString part = match.hasMatch() ? match.captured(i) : QString();
+        parts.append(part.isEmpty() ? QStringLiteral("0") : part);
+    }
+    return parts.join(u'.').toUtf8();
+}
+
+QByteArray HttpClient::publicBearer() const {
+    return "Bearer " + m_anonKey.toUtf8();
+}
+
+QList<HttpHeader> HttpClient::commonHeaders() const {
+    return {
+        {"Apikey", m_anonKey.toUtf8()},
+        {"Authorization", publicBearer()},
+        {"X-Client-Info", clientInfo()},
+        {"X-Supabase-Client-Platform", platformName()},
+        {"X-Supabase-Client-Platform-Version", platformVersion()},
+    };
+}
+
+QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
+    QNetworkRequest networkRequest(request.url);
+    for (const auto& [name, value] : request.headers)
+        networkRequest.setRawHeader(name, value);
+    networkRequest.setTransferTimeout(kTimeoutMs);
+    networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute,
+                                QNetworkRequest::Manual);
+    networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute,
+                                QNetworkRequest::Manual);
+
+    QNetworkReply* raw =
+        request.body ? m_manager->sendCustomRequest(networkRequest, request.method, *request.body)
+                     : m_manager->sendCustomRequest(networkRequest, request.method,
+                                                    static_cast<QIODevice*>(nullptr));
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
+        raw, [](QNetworkReply* r) { r->deleteLater(); });
+
+    co_await reply.get();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        // Nothing here aborts a reply, so a cancelled one is the transfer timeout.
+        if (reply->error() == QNetworkReply::OperationCanceledError)
+            throw TransportError(QNetworkReply::TimeoutError,
+                                 QStringLiteral("The request timed out."));
+        throw TransportError(reply->error(), reply->errorString());
+    }
+
+    HttpResponse response;
+    response.status = status.toInt();
+    response.body = reply->readAll();
+    for (const auto& [name, value] : reply->rawHeaderPairs())
+        response.headers.append({name, value});
+    co_return response;
+}

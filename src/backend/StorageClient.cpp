@@ -1,0 +1,128 @@
+#include "backend/StorageClient.h"
+
+#include "backend/AuthClient.h"
+#include "backend/BackendErrors.h"
+#include "backend/RequestErrors.h"
+#include "models/JsonReader.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct UploadReply {
+    static UploadReply fromJson(const JsonReader& reader) {
+        reader.string("Key"_L1);
+        reader.string("Id"_L1);
+        return {};
+    }
+};
+
+struct SignedUrlReply {
+    QString signedUrl;
+    static SignedUrlReply fromJson(const JsonReader& reader) {
+        return {reader.string("signedURL"_L1)};
+    }
+};
+
+struct RemovedObject {
+    static RemovedObject fromJson(const JsonReader& reader) {
+        reader.string("name"_L1);
+        return {};
+    }
+};
+
+// A quoted multipart parameter must not end early or start a new header line.
+QByteArray quotedParameter(const QString& text) {
+    QByteArray out = text.toUtf8();
+    out.replace('"', "%22");
+    out.replace('\r', "%0D");
+    out.replace('\n', "%0A");
+    return out;
+}
+
+QByteArray objectPath(const QString& bucket, const QString& path) {
+    return "object/" + http::encodePath(bucket) + "/" + http::encodePath(path);
+}
+
+} // namespace
+
+StorageClient::StorageClient(HttpClient& http, QUrl storageBase, AuthClient& auth)
+    : m_http(http), m_base(std::move(storageBase)), m_auth(auth) {}
+
+QString StorageClient::cleanPath(const QString& path) {
+    return path.split(u'/', Qt::SkipEmptyParts).join(u'/');
+}
+
+QByteArray StorageClient::multipartBody(const QByteArray& boundary, const QString& fileName,
+                                        const QByteArray& data, const QString& contentType) {
+    QByteArray body;
+    body.reserve(data.size() + 512);
+    body += "--" + boundary + "\r\n";
+    body += "Content-Disposition: form-data; name=\"cacheControl\"\r\n\r\n";
+    body += "3600\r\n";
+    body += "--" + boundary + "\r\n";
+    body += "Content-Disposition: form-data; name=\"\"; filename=\"" + quotedParameter(fileName) +
+            "\"\r\n";
+    body += "Content-Type: " + quotedParameter(contentType) + "\r\n\r\n";
+    body += data;
+    body += "\r\n--" + boundary + "--\r\n";
+    return body;
+}
+
+QCoro::Task<void> StorageClient::upload(const QString& bucket, const QString& path, QByteArray data,
+                                        const QString& contentType) {
+    const QString cleaned = cleanPath(path);
+    const QString fileName = cleaned.section(u'/', -1);
+    const QByteArray boundary = "ternwhistle-" + QUuid::createUuid().toByteArray(QUuid::Id128);
+
+    HttpRequest request{"POST", http::buildUrl(m_base, objectPath(bucket, cleaned)),
+                        m_http.commonHeaders(),
+                        multipartBody(boundary, fileName, data, contentType)};
+    data.clear();
+    request.setHeader("x-upsert", "false");
+    request.setHeader("Cache-Control", "max-age=3600");
+    request.setHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
+    json::decodeObject<UploadReply>(co_await execute(std::move(request)));
+}
+
+QCoro::Task<QUrl> StorageClient::createSignedUrl(const QString& bucket, const QString& path,
+                                                 int expiresInSeconds) {
+    HttpRequest request{"POST",
+                        http::buildUrl(m_base, "object/sign/" + http::encodePath(bucket) + "/" +
+                                                   http::encodePath(path)),
+                        m_http.commonHeaders(),
+                        QJsonDocument(QJsonObject{{"expiresIn"_L1, expiresInSeconds}})
+                            .toJson(QJsonDocument::Compact)};
+    const auto reply = json::decodeObject<SignedUrlReply>(co_await execute(std::move(request)));
+
+    QByteArray base = m_base.toEncoded();
+    while (base.endsWith('/'))
+        base.chop(1);
+    QByteArray tail = reply.signedUrl.toUtf8();
+    if (!tail.startsWith('/'))
+        tail.prepend('/');
+    co_return QUrl::fromEncoded(base + tail);
+}
+
+QCoro::Task<void> StorageClient::remove(const QString& bucket, const QStringList& paths) {
+    HttpRequest request{
+        "DELETE", http::buildUrl(m_base, "object/" + http::encodePath(bucket)),
+        m_http.commonHeaders(),
+        QJsonDocument(QJsonObject{{"prefixes"_L1, QJsonArray::fromStringList(paths)}})
+            .toJson(QJsonDocument::Compact)};
+    json::decodeList<RemovedObject>(co_await execute(std::move(request)));
+}
+
+QCoro::Task<QByteArray> StorageClient::execute(HttpRequest request) {
+    if (request.body && !request.hasHeader("Content-Type"))
+        request.setHeader("Content-Type", "application/json");
+    request.setHeader("Authorization", co_await m_auth.bearerForRequest());
+    const HttpResponse response = co_await m_http.send(request);
+    if (!response.isSuccess())
+        std::rethrow_exception(backend_errors::storageError(response));
+    co_return response.body;
+}

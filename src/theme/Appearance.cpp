@@ -1,0 +1,64 @@
+#include "theme/Appearance.h"
+
+#include "theme/SystemColorScheme.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+
+Appearance::Appearance(SystemColorScheme* desktop, QObject* parent)
+    : QObject(parent), m_desktop(desktop),
+      m_paletteFallback(Brand::schemeOf(QGuiApplication::palette())) {
+    if (desktop) {
+        if (!desktop->parent())
+            desktop->setParent(this);
+        connect(desktop, &SystemColorScheme::changed, this, &Appearance::recompute);
+    }
+    m_scheme = effectiveScheme(m_preference, desktop ? desktop->current() : std::nullopt,
+                               m_paletteFallback);
+}
+
+Appearance* Appearance::forDesktop(QObject* parent) {
+    return new Appearance(new PortalColorScheme, parent);
+}
+
+ColorScheme Appearance::effectiveScheme(ThemePreference preference,
+                                        std::optional<ColorScheme> desktop,
+                                        ColorScheme paletteFallback) {
+    switch (preference) {
+    case ThemePreference::Light:
+        return ColorScheme::Light;
+    case ThemePreference::Dark:
+        return ColorScheme::Dark;
+    case ThemePreference::System:
+        break;
+    }
+    return desktop.value_or(paletteFallback);
+}
+
+void Appearance::setPreference(ThemePreference preference) {
+    if (preference == m_preference)
+        return;
+    m_preference = preference;
+    recompute();
+}
+
+void Appearance::applyToApplication() {
+    m_appliesToApplication = true;
+    if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(Brand::palette(m_scheme));
+}
+
+void Appearance::recompute() {
+    const ColorScheme next = effectiveScheme(
+        m_preference, m_desktop ? m_desktop->current() : std::nullopt, m_paletteFallback);
+    if (next == m_scheme)
+        return;
+    m_scheme = next;
+    // Setting the palette sends every widget a palette change, which repaints
+    // it; branded views resolve their colours while painting.
+    if (m_appliesToApplication)
+        QApplication::setPalette(Brand::palette(m_scheme));
+    Q_EMIT schemeChanged(m_scheme);
+}

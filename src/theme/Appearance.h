@@ -1,0 +1,55 @@
+#pragma once
+
+#include "theme/Brand.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+class SystemColorScheme;
+
+// The user's theme choice; the same three values the theme preference stores.
+enum class ThemePreference { System, Light, Dark };
+
+// Holds the scheme the program's windows are drawn in and keeps the application
+// palette in step with it. The application object owns the one instance; views
+// never ask it anything, they read the scheme from the palette they inherit
+// (Brand::schemeOf), so repainting is all a change needs.
+class Appearance : public QObject {
+    Q_OBJECT
+public:
+    // `desktop` says what the desktop prefers (may be null); without an answer
+    // from it, the lightness of the palette in force at construction decides.
+    explicit Appearance(SystemColorScheme* desktop = nullptr, QObject* parent = nullptr);
+
+    // An instance that follows the desktop through the settings portal.
+    static Appearance* forDesktop(QObject* parent = nullptr);
+
+    ThemePreference preference() const { return m_preference; }
+    void setPreference(ThemePreference preference);
+
+    ColorScheme scheme() const { return m_scheme; }
+
+    // Switches the application to the Fusion style and the palette of the
+    // current scheme, and keeps the palette in step from then on.
+    void applyToApplication();
+
+    // The theme rule: an explicit choice wins; "system" takes the desktop's
+    // stated preference, else the lightness of the desktop palette.
+    static ColorScheme effectiveScheme(ThemePreference preference,
+                                       std::optional<ColorScheme> desktop,
+                                       ColorScheme paletteFallback);
+
+Q_SIGNALS:
+    void schemeChanged(ColorScheme scheme);
+
+private:
+    void recompute();
+
+    QPointer<SystemColorScheme> m_desktop;
+    ColorScheme m_paletteFallback;
+    ThemePreference m_preference = ThemePreference::System;
+    ColorScheme m_scheme;
+    bool m_appliesToApplication = false;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+
+// The square brand badge: the brand icon image when the resources hold one,
+// else the product's initial on an accent square. Either way clipped to
+// rounded corners and outlined in Brand.border.
+class BrandIconBadge : public QWidget {
+    Q_OBJECT
+public:
+    struct Geometry {
+        qreal cornerRadius;
+        qreal letterSize;
+    };
+    // Corners at 22 % and the letter at 60 % of the edge.
+    static Geometry geometryFor(qreal size) { return {size * 0.22, size * 0.6}; }
+
+    explicit BrandIconBadge(qreal size, QWidget* parent = nullptr);
+
+    qreal badgeSize() const { return m_size; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal m_size;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "theme/Brand.h"
+
+#include <QWidget>
+
+// A small capsule label for a status or a role: the label exactly as given, in
+// bold caption type in `color`, on `color` at 16 % opacity.
+class StatusPill : public QWidget {
+    Q_OBJECT
+public:
+    StatusPill(const QString& label, const DynamicColor& color, QWidget* parent = nullptr);
+
+    QString label() const { return m_label; }
+    void setLabel(const QString& label);
+    DynamicColor color() const { return m_color; }
+    void setColor(const DynamicColor& color);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_label;
+    DynamicColor m_color;
+};
