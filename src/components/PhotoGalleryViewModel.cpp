@@ -1,21 +1,7 @@
 #include "components/PhotoGalleryViewModel.h"
 
-#include "errors/Error.h"
+#include "app/ReadableDescription.h"
 #include "services/PhotosService.h"
-
-#include <exception>
-
-QString readableFailure(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Error& error) {
-        return error.description();
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("Unexpected error");
-    }
-}
 
 PhotoGalleryViewModel::PhotoGalleryViewModel(PhotosService& service, QUuid organizationId,
                                              Photo::EntityType entityType,
@@ -66,7 +52,7 @@ QCoro::Task<void> PhotoGalleryViewModel::load() {
     if (listed)
         setPhotos(std::move(*listed));
     else
-        setError(readableFailure(failure));
+        setError(readableDescription(failure));
     setLoading(false);
 }
 
@@ -92,7 +78,7 @@ QCoro::Task<void> PhotoGalleryViewModel::upload(QStringList filePaths) {
             photos.prepend(std::move(*stored));
             setPhotos(std::move(photos));
         } else {
-            setError(readableFailure(failure));
+            setError(readableDescription(failure));
         }
     }
     setUploading(false);
@@ -109,7 +95,7 @@ QCoro::Task<void> PhotoGalleryViewModel::remove(Photo photo) {
     if (!self)
         co_return;
     if (failure) {
-        setError(readableFailure(failure));
+        setError(readableDescription(failure));
         co_return;
     }
     QList<Photo> photos = m_photos;

@@ -94,6 +94,3 @@ private:
     // Tells a load's answer for an earlier id from the current one.
     quint64 m_loadGeneration = 0;
 };
-
-// The readable text of whatever a backend call or file read threw.
-QString readableFailure(std::exception_ptr failure);
