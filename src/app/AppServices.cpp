@@ -7,8 +7,7 @@ namespace {
 constexpr const char* kProperty = "tw_appServices";
 }
 
-AppServices* AppServices::of(const QObject* widget)
-{
+AppServices* AppServices::of(const QObject* widget) {
     // Walks the object tree rather than widget windows, so a view that is not
     // yet shown (or a dialog parented to the main window) still finds them.
     for (const QObject* o = widget; o != nullptr; o = o->parent()) {
@@ -19,8 +18,7 @@ AppServices* AppServices::of(const QObject* widget)
     return nullptr;
 }
 
-void AppServices::attachTo(QObject* window)
-{
+void AppServices::attachTo(QObject* window) {
     if (window != nullptr)
         window->setProperty(kProperty, QVariant::fromValue<void*>(this));
 }

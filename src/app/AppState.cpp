@@ -14,9 +14,7 @@ constexpr const char* kStateProperty = "tw_appState";
 
 struct AppState::Private {
     Private(AuthPort& port, OrganizationLoader& loader, QSettings& settings)
-        : auth(port), organizations(loader), settings(settings)
-    {
-    }
+        : auth(port), organizations(loader), settings(settings) {}
 
     std::unique_ptr<ClientAuthPort> ownedPort;
     AuthClient* client = nullptr;
@@ -41,16 +39,14 @@ struct AppState::Private {
 
 AppState::AppState(AuthClient& auth, OrganizationLoader& organizations, QSettings& settings,
                    QObject* parent)
-    : AppState(*new ClientAuthPort(auth), organizations, settings, parent)
-{
+    : AppState(*new ClientAuthPort(auth), organizations, settings, parent) {
     d->ownedPort.reset(static_cast<ClientAuthPort*>(&d->auth));
     d->client = &auth;
 }
 
 AppState::AppState(AuthPort& auth, OrganizationLoader& organizations, QSettings& settings,
                    QObject* parent)
-    : QObject(parent), d(std::make_unique<Private>(auth, organizations, settings))
-{
+    : QObject(parent), d(std::make_unique<Private>(auth, organizations, settings)) {
     const QVariant stored = settings.value(QLatin1String(kThemeKey));
     if (stored.typeId() == QMetaType::QString) {
         if (const auto theme = themeFromRawValue(stored.toString()))
@@ -60,35 +56,50 @@ AppState::AppState(AuthPort& auth, OrganizationLoader& organizations, QSettings&
 
 AppState::~AppState() = default;
 
-Phase AppState::phase() const { return d->phase; }
-const std::optional<AuthUser>& AppState::currentUser() const { return d->currentUser; }
-const std::optional<Organization>& AppState::organization() const { return d->organization; }
-const std::optional<OrganizationMember>& AppState::membership() const { return d->membership; }
-AppTheme AppState::theme() const { return d->theme; }
-std::optional<QuickAction> AppState::pendingQuickAction() const { return d->pendingQuickAction; }
-bool AppState::isRefreshing() const { return d->isRefreshing; }
-const std::optional<QString>& AppState::lastError() const { return d->lastError; }
+Phase AppState::phase() const {
+    return d->phase;
+}
+const std::optional<AuthUser>& AppState::currentUser() const {
+    return d->currentUser;
+}
+const std::optional<Organization>& AppState::organization() const {
+    return d->organization;
+}
+const std::optional<OrganizationMember>& AppState::membership() const {
+    return d->membership;
+}
+AppTheme AppState::theme() const {
+    return d->theme;
+}
+std::optional<QuickAction> AppState::pendingQuickAction() const {
+    return d->pendingQuickAction;
+}
+bool AppState::isRefreshing() const {
+    return d->isRefreshing;
+}
+const std::optional<QString>& AppState::lastError() const {
+    return d->lastError;
+}
 
-AuthClient& AppState::auth() const
-{
+AuthClient& AppState::auth() const {
     Q_ASSERT(d->client != nullptr);
     return *d->client;
 }
 
-AuthPort& AppState::authPort() const { return d->auth; }
+AuthPort& AppState::authPort() const {
+    return d->auth;
+}
 
-void AppState::setPhase(Phase phase)
-{
+void AppState::setPhase(Phase phase) {
     if (d->phase == phase)
         return;
     d->phase = phase;
     Q_EMIT phaseChanged(phase);
 }
 
-void AppState::setCurrentUser(std::optional<AuthUser> user)
-{
-    const bool sameIdentity = user.has_value() == d->currentUser.has_value() &&
-                              (!user || user->id == d->currentUser->id);
+void AppState::setCurrentUser(std::optional<AuthUser> user) {
+    const bool sameIdentity =
+        user.has_value() == d->currentUser.has_value() && (!user || user->id == d->currentUser->id);
     if (!sameIdentity)
         ++d->userEpoch;
     if (user == d->currentUser)
@@ -97,24 +108,21 @@ void AppState::setCurrentUser(std::optional<AuthUser> user)
     Q_EMIT currentUserChanged();
 }
 
-void AppState::setOrganization(std::optional<Organization> organization)
-{
+void AppState::setOrganization(std::optional<Organization> organization) {
     if (organization == d->organization)
         return;
     d->organization = std::move(organization);
     Q_EMIT organizationChanged();
 }
 
-void AppState::setMembership(std::optional<OrganizationMember> membership)
-{
+void AppState::setMembership(std::optional<OrganizationMember> membership) {
     if (membership == d->membership)
         return;
     d->membership = std::move(membership);
     Q_EMIT membershipChanged();
 }
 
-void AppState::setTheme(AppTheme theme)
-{
+void AppState::setTheme(AppTheme theme) {
     // Written on every assignment, before anything else can happen, so a
     // choice survives a crash or a forced quit.
     d->settings.setValue(QLatin1String(kThemeKey), themeRawValue(theme));
@@ -125,24 +133,21 @@ void AppState::setTheme(AppTheme theme)
     Q_EMIT themeChanged(theme);
 }
 
-void AppState::setPendingQuickAction(std::optional<QuickAction> action)
-{
+void AppState::setPendingQuickAction(std::optional<QuickAction> action) {
     if (action == d->pendingQuickAction)
         return;
     d->pendingQuickAction = action;
     Q_EMIT pendingQuickActionChanged();
 }
 
-void AppState::setLastError(std::optional<QString> error)
-{
+void AppState::setLastError(std::optional<QString> error) {
     if (error == d->lastError)
         return;
     d->lastError = std::move(error);
     Q_EMIT lastErrorChanged();
 }
 
-QString AppState::themeRawValue(AppTheme theme)
-{
+QString AppState::themeRawValue(AppTheme theme) {
     switch (theme) {
     case AppTheme::System:
         return QStringLiteral("system");
@@ -154,8 +159,7 @@ QString AppState::themeRawValue(AppTheme theme)
     return QStringLiteral("system");
 }
 
-std::optional<AppTheme> AppState::themeFromRawValue(const QString& raw)
-{
+std::optional<AppTheme> AppState::themeFromRawValue(const QString& raw) {
     for (AppTheme theme : {AppTheme::System, AppTheme::Light, AppTheme::Dark}) {
         if (raw == themeRawValue(theme))
             return theme;
@@ -163,8 +167,7 @@ std::optional<AppTheme> AppState::themeFromRawValue(const QString& raw)
     return std::nullopt;
 }
 
-AppState* AppState::of(const QObject* widget)
-{
+AppState* AppState::of(const QObject* widget) {
     for (const QObject* o = widget; o != nullptr; o = o->parent()) {
         const QVariant v = o->property(kStateProperty);
         if (v.isValid())
@@ -173,22 +176,19 @@ AppState* AppState::of(const QObject* widget)
     return nullptr;
 }
 
-void AppState::attachTo(QObject* window)
-{
+void AppState::attachTo(QObject* window) {
     if (window != nullptr)
         window->setProperty(kStateProperty, QVariant::fromValue<QObject*>(this));
 }
 
-void AppState::clearWorkspaceAndSignOut()
-{
+void AppState::clearWorkspaceAndSignOut() {
     ++d->userEpoch;
     setOrganization(std::nullopt);
     setMembership(std::nullopt);
     setPhase(Phase::SignedOut);
 }
 
-QCoro::Task<void> AppState::bootstrap()
-{
+QCoro::Task<void> AppState::bootstrap() {
     QPointer<AppState> self(this);
     std::optional<AuthSession> session;
     try {
@@ -210,8 +210,7 @@ QCoro::Task<void> AppState::bootstrap()
     observeAuthEvents(self);
 }
 
-QCoro::Task<void> AppState::observeAuthEvents(QPointer<AppState> self)
-{
+QCoro::Task<void> AppState::observeAuthEvents(QPointer<AppState> self) {
     std::unique_ptr<AuthEventStream> stream;
     try {
         stream = self->d->auth.listen();
@@ -255,8 +254,7 @@ QCoro::Task<void> AppState::observeAuthEvents(QPointer<AppState> self)
     }
 }
 
-QCoro::Task<void> AppState::loadOrganization()
-{
+QCoro::Task<void> AppState::loadOrganization() {
     QPointer<AppState> self(this);
     if (!d->currentUser) {
         setPhase(Phase::SignedOut);
@@ -286,8 +284,7 @@ QCoro::Task<void> AppState::loadOrganization()
     }
 }
 
-QCoro::Task<void> AppState::signOut()
-{
+QCoro::Task<void> AppState::signOut() {
     QPointer<AppState> self(this);
     try {
         co_await d->auth.signOut();
@@ -299,8 +296,7 @@ QCoro::Task<void> AppState::signOut()
     clearWorkspaceAndSignOut();
 }
 
-QCoro::Task<void> AppState::refreshAll()
-{
+QCoro::Task<void> AppState::refreshAll() {
     if (d->isRefreshing)
         co_return;
     QPointer<AppState> self(this);

@@ -10,9 +10,7 @@ namespace {
 class ListenerStream final : public AuthEventStream {
 public:
     explicit ListenerStream(std::unique_ptr<AuthEventListener> listener)
-        : m_listener(std::move(listener))
-    {
-    }
+        : m_listener(std::move(listener)) {}
     QCoro::Task<AuthEvent> next() override { return m_listener->next(); }
 
 private:
@@ -21,11 +19,14 @@ private:
 
 } // namespace
 
-QCoro::Task<AuthSession> ClientAuthPort::session() { return m_client.session(); }
+QCoro::Task<AuthSession> ClientAuthPort::session() {
+    return m_client.session();
+}
 
-QCoro::Task<void> ClientAuthPort::signOut() { return m_client.signOut(); }
+QCoro::Task<void> ClientAuthPort::signOut() {
+    return m_client.signOut();
+}
 
-std::unique_ptr<AuthEventStream> ClientAuthPort::listen()
-{
+std::unique_ptr<AuthEventStream> ClientAuthPort::listen() {
     return std::make_unique<ListenerStream>(m_client.listen());
 }

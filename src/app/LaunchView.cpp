@@ -6,8 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-LaunchView::LaunchView(QWidget* parent) : QWidget(parent)
-{
+LaunchView::LaunchView(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
 

@@ -24,8 +24,7 @@ public:
 class ServiceOrganizationLoader final : public OrganizationLoader {
 public:
     explicit ServiceOrganizationLoader(OrganizationService& service) : m_service(service) {}
-    QCoro::Task<std::optional<std::pair<Organization, OrganizationMember>>>
-    fetchPrimary() override;
+    QCoro::Task<std::optional<std::pair<Organization, OrganizationMember>>> fetchPrimary() override;
 
 private:
     OrganizationService& m_service;

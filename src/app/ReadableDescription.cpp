@@ -2,8 +2,7 @@
 
 #include "errors/Error.h"
 
-QString readableDescription(const std::exception_ptr& failure)
-{
+QString readableDescription(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const Error& error) {

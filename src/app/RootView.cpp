@@ -10,8 +10,7 @@
 #include <QVBoxLayout>
 
 RootView::RootView(AppState& state, ScreenFactory shellFactory, QWidget* parent)
-    : QWidget(parent), m_state(&state), m_shellFactory(std::move(shellFactory))
-{
+    : QWidget(parent), m_state(&state), m_shellFactory(std::move(shellFactory)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_shown = state.phase();
@@ -20,8 +19,7 @@ RootView::RootView(AppState& state, ScreenFactory shellFactory, QWidget* parent)
     connect(&state, &AppState::phaseChanged, this, &RootView::show);
 }
 
-void RootView::show(Phase phase)
-{
+void RootView::show(Phase phase) {
     if (phase == m_shown && m_screen)
         return;
     m_shown = phase;
@@ -40,8 +38,7 @@ void RootView::show(Phase phase)
     fadeIn(next);
 }
 
-QWidget* RootView::makeScreen(Phase phase)
-{
+QWidget* RootView::makeScreen(Phase phase) {
     QWidget* screen = nullptr;
     switch (phase) {
     case Phase::Launching:
@@ -63,8 +60,7 @@ QWidget* RootView::makeScreen(Phase phase)
     return screen;
 }
 
-void RootView::fadeIn(QWidget* screen)
-{
+void RootView::fadeIn(QWidget* screen) {
     // A short ease-in-out fade; the effect is dropped when it ends so the
     // screen paints without an offscreen pass from then on.
     auto* effect = new QGraphicsOpacityEffect(screen);

@@ -23,8 +23,7 @@ namespace {
 const QColor kInk(0xF5, 0xF4, 0xF1);
 const QColor kAmber(0xD9, 0x77, 0x06);
 
-QColor withAlpha(QColor color, qreal alpha)
-{
+QColor withAlpha(QColor color, qreal alpha) {
     color.setAlphaF(alpha);
     return color;
 }
@@ -35,8 +34,7 @@ public:
     explicit BrandingPanel(QWidget* parent) : QWidget(parent) { setFixedWidth(520); }
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
+    void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setClipRect(rect());
@@ -57,8 +55,7 @@ protected:
     }
 };
 
-QLabel* inkLabel(const QString& text, const QFont& font, qreal alpha, QWidget* parent)
-{
+QLabel* inkLabel(const QString& text, const QFont& font, qreal alpha, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
@@ -68,8 +65,7 @@ QLabel* inkLabel(const QString& text, const QFont& font, qreal alpha, QWidget* p
     return label;
 }
 
-QWidget* featureBullet(const QString& icon, const QString& text, QWidget* parent)
-{
+QWidget* featureBullet(const QString& icon, const QString& text, QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -85,8 +81,7 @@ QWidget* featureBullet(const QString& icon, const QString& text, QWidget* parent
     return row;
 }
 
-QWidget* labeledField(const QString& label, QWidget* control, QWidget* parent)
-{
+QWidget* labeledField(const QString& label, QWidget* control, QWidget* parent) {
     auto* box = new QWidget(parent);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -101,8 +96,7 @@ QWidget* labeledField(const QString& label, QWidget* control, QWidget* parent)
     return box;
 }
 
-void colourLabel(QLabel* label, const DynamicColor& color)
-{
+void colourLabel(QLabel* label, const DynamicColor& color) {
     // Resolved at paint time through the palette the label inherits, so a
     // theme change recolours it.
     QPalette palette = label->palette();
@@ -112,26 +106,23 @@ void colourLabel(QLabel* label, const DynamicColor& color)
 
 } // namespace
 
-AuthView::AuthView(QWidget* parent) : QWidget(parent)
-{
+AuthView::AuthView(QWidget* parent) : QWidget(parent) {
     AppServices* services = AppServices::of(parent);
-    AppState* state = services != nullptr && services->state != nullptr ? services->state
-                                                                         : AppState::of(parent);
+    AppState* state =
+        services != nullptr && services->state != nullptr ? services->state : AppState::of(parent);
     Q_ASSERT(services != nullptr && services->accountGateway != nullptr);
     m_model = new AuthViewModel(*services->accountGateway, state, this);
     build();
 }
 
-AuthView::AuthView(AccountGateway& accounts, AppState* state, QWidget* parent) : QWidget(parent)
-{
+AuthView::AuthView(AccountGateway& accounts, AppState* state, QWidget* parent) : QWidget(parent) {
     m_model = new AuthViewModel(accounts, state, this);
     build();
 }
 
 AuthView::~AuthView() = default;
 
-void AuthView::build()
-{
+void AuthView::build() {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
     auto* layout = new QHBoxLayout(this);
@@ -153,8 +144,7 @@ void AuthView::build()
     render();
 }
 
-QWidget* AuthView::buildBrandingPanel()
-{
+QWidget* AuthView::buildBrandingPanel() {
     auto* panel = new BrandingPanel(this);
     panel->setObjectName(QStringLiteral("brandingPanel"));
     auto* layout = new QVBoxLayout(panel);
@@ -174,18 +164,19 @@ QWidget* AuthView::buildBrandingPanel()
 
     auto* bullets = new QVBoxLayout;
     bullets->setSpacing(10);
-    bullets->addWidget(
-        featureBullet(QStringLiteral("checklist"), QStringLiteral("Punch lists tied to assets and sites"), panel));
+    bullets->addWidget(featureBullet(QStringLiteral("checklist"),
+                                     QStringLiteral("Punch lists tied to assets and sites"),
+                                     panel));
     bullets->addWidget(featureBullet(QStringLiteral("photo.stack"),
-                                     QStringLiteral("Photo documentation with verification"), panel));
-    bullets->addWidget(
-        featureBullet(QStringLiteral("doc.text"), QStringLiteral("Branded PDF turnover packages"), panel));
+                                     QStringLiteral("Photo documentation with verification"),
+                                     panel));
+    bullets->addWidget(featureBullet(QStringLiteral("doc.text"),
+                                     QStringLiteral("Branded PDF turnover packages"), panel));
     layout->addLayout(bullets);
     return panel;
 }
 
-QWidget* AuthView::buildFormPanel()
-{
+QWidget* AuthView::buildFormPanel() {
     auto* panel = new QWidget(this);
     auto* outer = new QVBoxLayout(panel);
     outer->setContentsMargins(56, 0, 56, 0);
@@ -276,14 +267,14 @@ QWidget* AuthView::buildFormPanel()
     footer->setFont(Fonts::caption());
     footer->setForegroundRole(QPalette::PlaceholderText);
     // Fixed text of our own, so rich text carries no outside input here.
-    footer->setText(QStringLiteral("By continuing you agree to our <b>Terms</b> and <b>Privacy Policy</b>"));
+    footer->setText(
+        QStringLiteral("By continuing you agree to our <b>Terms</b> and <b>Privacy Policy</b>"));
     layout->addWidget(footer, 0, Qt::AlignHCenter);
     layout->addSpacing(16);
     return panel;
 }
 
-void AuthView::render()
-{
+void AuthView::render() {
     using Mode = AuthViewModel::Mode;
     const AuthViewModel& m = *m_model;
     switch (m.mode()) {

@@ -7,28 +7,23 @@
 #include <QTextBoundaryFinder>
 
 AuthViewModel::AuthViewModel(AccountGateway& accounts, AppState* state, QObject* parent)
-    : QObject(parent), m_accounts(accounts), m_state(state)
-{
-}
+    : QObject(parent), m_accounts(accounts), m_state(state) {}
 
-void AuthViewModel::setEmail(const QString& email)
-{
+void AuthViewModel::setEmail(const QString& email) {
     if (email == m_email)
         return;
     m_email = email;
     Q_EMIT changed();
 }
 
-void AuthViewModel::setPassword(const QString& password)
-{
+void AuthViewModel::setPassword(const QString& password) {
     if (password == m_password)
         return;
     m_password = password;
     Q_EMIT changed();
 }
 
-int AuthViewModel::perceivedLength(const QString& text)
-{
+int AuthViewModel::perceivedLength(const QString& text) {
     if (text.isEmpty())
         return 0;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -38,8 +33,7 @@ int AuthViewModel::perceivedLength(const QString& text)
     return count;
 }
 
-bool AuthViewModel::isFormValid() const
-{
+bool AuthViewModel::isFormValid() const {
     if (m_email.isEmpty())
         return false;
     if (m_mode == Mode::Reset)
@@ -47,16 +41,14 @@ bool AuthViewModel::isFormValid() const
     return perceivedLength(m_password) >= kMinimumPasswordLength;
 }
 
-void AuthViewModel::switchMode(Mode mode)
-{
+void AuthViewModel::switchMode(Mode mode) {
     m_mode = mode;
     m_errorMessage.reset();
     m_statusMessage.reset();
     Q_EMIT changed();
 }
 
-void AuthViewModel::submit()
-{
+void AuthViewModel::submit() {
     m_isWorking = true;
     m_errorMessage.reset();
     m_statusMessage.reset();
@@ -66,8 +58,7 @@ void AuthViewModel::submit()
     run(m_mode, m_email, m_password);
 }
 
-QCoro::Task<void> AuthViewModel::run(Mode mode, QString email, QString password)
-{
+QCoro::Task<void> AuthViewModel::run(Mode mode, QString email, QString password) {
     QPointer<AuthViewModel> self(this);
     QPointer<AppState> state = m_state;
     AccountGateway& accounts = m_accounts;

@@ -5,16 +5,14 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
-LinkButton::LinkButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
-{
+LinkButton::LinkButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
     setAutoDefault(false);
     setDefault(false);
 }
 
-void LinkButton::paintEvent(QPaintEvent*)
-{
+void LinkButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QColor color = Brand::primary.resolve(this);
     if (!isEnabled())

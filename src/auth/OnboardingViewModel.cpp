@@ -6,20 +6,16 @@
 
 OnboardingViewModel::OnboardingViewModel(OrganizationService& organizations, AppState* state,
                                          QObject* parent)
-    : QObject(parent), m_organizations(organizations), m_state(state)
-{
-}
+    : QObject(parent), m_organizations(organizations), m_state(state) {}
 
-void OnboardingViewModel::setOrgName(const QString& name)
-{
+void OnboardingViewModel::setOrgName(const QString& name) {
     if (name == m_orgName)
         return;
     m_orgName = name;
     Q_EMIT changed();
 }
 
-void OnboardingViewModel::create()
-{
+void OnboardingViewModel::create() {
     const QString name = trimmedName();
     if (name.isEmpty())
         return;
@@ -29,8 +25,7 @@ void OnboardingViewModel::create()
     run(name);
 }
 
-QCoro::Task<void> OnboardingViewModel::run(QString name)
-{
+QCoro::Task<void> OnboardingViewModel::run(QString name) {
     QPointer<OnboardingViewModel> self(this);
     QPointer<AppState> state = m_state;
     OrganizationService& organizations = m_organizations;
@@ -52,8 +47,7 @@ QCoro::Task<void> OnboardingViewModel::run(QString name)
     Q_EMIT changed();
 }
 
-void OnboardingViewModel::signOut()
-{
+void OnboardingViewModel::signOut() {
     if (m_state)
         m_state->signOut();
 }

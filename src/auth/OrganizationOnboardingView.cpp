@@ -16,8 +16,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
-OrganizationOnboardingView::OrganizationOnboardingView(QWidget* parent) : QWidget(parent)
-{
+OrganizationOnboardingView::OrganizationOnboardingView(QWidget* parent) : QWidget(parent) {
     AppServices* services = AppServices::of(parent);
     Q_ASSERT(services != nullptr && services->organizations != nullptr);
     AppState* state = services->state != nullptr ? services->state : AppState::of(parent);
@@ -27,14 +26,12 @@ OrganizationOnboardingView::OrganizationOnboardingView(QWidget* parent) : QWidge
 
 OrganizationOnboardingView::OrganizationOnboardingView(OrganizationService& organizations,
                                                        AppState* state, QWidget* parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     m_model = new OnboardingViewModel(organizations, state, this);
     build();
 }
 
-void OrganizationOnboardingView::build()
-{
+void OrganizationOnboardingView::build() {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
     auto* layout = new QVBoxLayout(this);
@@ -46,8 +43,8 @@ void OrganizationOnboardingView::build()
         auto* icon = new QLabel(this);
         icon->setObjectName(QStringLiteral("brandImage"));
         const qreal ratio = devicePixelRatioF();
-        QPixmap pixmap = QPixmap::fromImage(image.scaled(QSize(96, 96) * ratio, Qt::KeepAspectRatio,
-                                                         Qt::SmoothTransformation));
+        QPixmap pixmap = QPixmap::fromImage(
+            image.scaled(QSize(96, 96) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         pixmap.setDevicePixelRatio(ratio);
         icon->setPixmap(pixmap);
         layout->addWidget(icon, 0, Qt::AlignHCenter);
@@ -59,7 +56,9 @@ void OrganizationOnboardingView::build()
     title->setFont(Fonts::system(28, QFont::Bold));
     heading->addWidget(title, 0, Qt::AlignHCenter);
     auto* subtitle = new QLabel(
-        QStringLiteral("Your workspace holds your sites, assets, and team. You can add more later."), this);
+        QStringLiteral(
+            "Your workspace holds your sites, assets, and team. You can add more later."),
+        this);
     subtitle->setFont(Fonts::body());
     subtitle->setForegroundRole(QPalette::PlaceholderText);
     subtitle->setWordWrap(true);
@@ -122,8 +121,7 @@ void OrganizationOnboardingView::build()
     render();
 }
 
-void OrganizationOnboardingView::render()
-{
+void OrganizationOnboardingView::render() {
     const OnboardingViewModel& m = *m_model;
     if (m_name->text() != m.orgName())
         m_name->setText(m.orgName());
@@ -136,8 +134,7 @@ void OrganizationOnboardingView::render()
     m_create->setEnabled(m.canCreate());
 }
 
-void OrganizationOnboardingView::changeEvent(QEvent* event)
-{
+void OrganizationOnboardingView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && m_error != nullptr)
         render();

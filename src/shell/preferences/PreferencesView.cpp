@@ -16,8 +16,7 @@
 
 namespace {
 
-QLabel* valueLabel(const QString& name, QWidget* parent)
-{
+QLabel* valueLabel(const QString& name, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
@@ -28,8 +27,7 @@ QLabel* valueLabel(const QString& name, QWidget* parent)
 } // namespace
 
 PreferencesView::PreferencesView(AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(&state)
-{
+    : QWidget(parent), m_state(&state) {
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     m_tabs->setFixedSize(480, 320);
@@ -48,8 +46,7 @@ PreferencesView::PreferencesView(AppState& state, QWidget* parent)
     renderAccount();
 }
 
-QWidget* PreferencesView::buildGeneral()
-{
+QWidget* PreferencesView::buildGeneral() {
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
     auto* segments = new QWidget(page);
@@ -79,8 +76,7 @@ QWidget* PreferencesView::buildGeneral()
     return page;
 }
 
-QWidget* PreferencesView::buildAccount()
-{
+QWidget* PreferencesView::buildAccount() {
     auto* page = new QWidget(this);
     m_accountForm = new QFormLayout(page);
     m_email = valueLabel(QStringLiteral("email"), page);
@@ -103,16 +99,14 @@ QWidget* PreferencesView::buildAccount()
     return page;
 }
 
-void PreferencesView::renderTheme()
-{
+void PreferencesView::renderTheme() {
     if (!m_state)
         return;
     if (QAbstractButton* button = m_themes->button(static_cast<int>(m_state->theme())))
         button->setChecked(true);
 }
 
-void PreferencesView::renderAccount()
-{
+void PreferencesView::renderAccount() {
     if (!m_state)
         return;
     const auto& user = m_state->currentUser();
