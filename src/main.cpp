@@ -17,6 +17,7 @@
 #include "services/SupabaseService.h"
 #include "services/TeamService.h"
 #include "services/TurnoverService.h"
+#include "shell/MainShellView.h"
 #include "theme/Appearance.h"
 
 #include <QApplication>
@@ -42,11 +43,7 @@ ThemePreference preferenceFor(AppTheme theme) {
     return ThemePreference::System;
 }
 
-QWidget* makeShell(QWidget* parent) {
-    auto* label = new QLabel(QStringLiteral("Ternwhistle"), parent);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
+QWidget* makeShell(QWidget* parent) { return new MainShellView(parent); }
 
 // TW_STARTUP_MARKER=1 prints the time from process start to the first painted
 // window on stdout; TW_STARTUP_EXIT=1 then quits (for the start-up benchmark).
