@@ -181,13 +181,12 @@ QWidget* AuthView::buildFormPanel() {
     auto* outer = new QVBoxLayout(panel);
     outer->setContentsMargins(56, 0, 56, 0);
     auto* column = new QWidget(panel);
-    column->setMaximumWidth(448);
+    // At the window's minimum width the form panel leaves exactly this much.
+    column->setFixedWidth(448);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(18);
     outer->addWidget(column, 1, Qt::AlignHCenter);
-    column->setMinimumWidth(0);
-    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     layout->addStretch(1);
     m_title = new QLabel(column);
