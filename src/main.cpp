@@ -1,12 +1,122 @@
+#include "app/AppServices.h"
+#include "app/AppState.h"
+#include "app/MainWindow.h"
+#include "app/OrganizationLoader.h"
+#include "app/UrlOpener.h"
+#include "app/WindowFactory.h"
+#include "auth/AccountGateway.h"
+#include "backend/BackendClient.h"
+#include "config/Config.h"
+#include "services/AssetsService.h"
+#include "services/AuthService.h"
+#include "services/CablesService.h"
+#include "services/OrganizationService.h"
+#include "services/PhotosService.h"
+#include "services/PunchService.h"
+#include "services/SitesService.h"
+#include "services/SupabaseService.h"
+#include "services/TeamService.h"
+#include "services/TurnoverService.h"
+#include "shell/MainShellView.h"
+#include "theme/Appearance.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+ThemePreference preferenceFor(AppTheme theme) {
+    switch (theme) {
+    case AppTheme::Light:
+        return ThemePreference::Light;
+    case AppTheme::Dark:
+        return ThemePreference::Dark;
+    case AppTheme::System:
+        break;
+    }
+    return ThemePreference::System;
+}
+
+QWidget* makeShell(QWidget* parent) { return new MainShellView(parent); }
+
+// TW_STARTUP_MARKER=1 prints the time from process start to the first painted
+// window on stdout; TW_STARTUP_EXIT=1 then quits (for the start-up benchmark).
+void reportFirstPaint(MainWindow* window, const QElapsedTimer& clock) {
+    if (qEnvironmentVariableIsEmpty("TW_STARTUP_MARKER"))
+        return;
+    QObject::connect(window, &MainWindow::firstPainted, window, [&clock] {
+        std::printf("tw-first-paint-ms %lld\n", static_cast<long long>(clock.elapsed()));
+        std::fflush(stdout);
+        if (!qEnvironmentVariableIsEmpty("TW_STARTUP_EXIT"))
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    });
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
+    QElapsedTimer clock;
+    clock.start();
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Ternwhistle"));
-    window.setMinimumSize(1080, 680);
-    window.resize(1320, 840);
-    window.show();
+    QApplication::setApplicationName(QStringLiteral("Ternwhistle"));
+    QApplication::setOrganizationName(QStringLiteral("Ternwhistle"));
+    QApplication::setApplicationVersion(Config::version());
+
+    Appearance* appearance = Appearance::forDesktop(&app);
+    appearance->applyToApplication();
+
+    if (!Config::missingSettings().isEmpty()) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Ternwhistle"),
+                        QStringLiteral("Ternwhistle cannot start."));
+        box.setTextFormat(Qt::PlainText);
+        box.setInformativeText(Config::missingSettingsMessage(Config::missingSettings()));
+        box.exec();
+        return 1;
+    }
+
+    BackendClient& client = SupabaseService::shared().client();
+    ServiceOrganizationLoader loader(OrganizationService::shared());
+    QSettings settings;
+    AppState state(client.auth(), loader, settings);
+
+    appearance->setPreference(preferenceFor(state.theme()));
+    QObject::connect(&state, &AppState::themeChanged, appearance, [appearance](AppTheme theme) {
+        appearance->setPreference(preferenceFor(theme));
+    });
+
+    // Tokens refresh on their own only while the program is in front.
+    client.auth().setApplicationActive(QGuiApplication::applicationState() ==
+                                       Qt::ApplicationActive);
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &client,
+                     [&client](Qt::ApplicationState s) {
+                         client.auth().setApplicationActive(s == Qt::ApplicationActive);
+                     });
+
+    DesktopUrlOpener opener;
+    ServiceAccountGateway accounts(AuthService::shared());
+    AppServices services;
+    services.state = &state;
+    services.opener = &opener;
+    services.organizations = &OrganizationService::shared();
+    services.account = &AuthService::shared();
+    services.accountGateway = &accounts;
+    services.sites = &SitesService::shared();
+    services.assets = &AssetsService::shared();
+    services.cables = &CablesService::shared();
+    services.punch = &PunchService::shared();
+    services.turnover = &TurnoverService::shared();
+    services.team = &TeamService::shared();
+    services.photos = &PhotosService::shared();
+
+    WindowFactory windows(services, makeShell);
+    MainWindow* window = windows.newMainWindow();
+    reportFirstPaint(window, clock);
+    window->show();
     return app.exec();
 }

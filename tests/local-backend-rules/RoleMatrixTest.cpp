@@ -272,6 +272,19 @@ std::vector<Operation> operations() {
                        return r.ok();
                    }});
     ops.push_back(
+        {"accept invitation by table", Need::Nobody, [](const Workspace& w, const Actor& a) {
+             const QString id = seed::invite(w.id, QStringLiteral("self-accept@example.com"));
+             expectClean(update(a.user, QStringLiteral("organization_invites"), id,
+                                {{"status", "accepted"}}));
+             return sql1("select status from public.organization_invites where id = $1", {id}) ==
+                    "accepted";
+         }});
+    ops.push_back({"delete invitation row", Need::Nobody, [](const Workspace& w, const Actor& a) {
+                       const QString id = seed::invite(w.id, QStringLiteral("erased@example.com"));
+                       expectClean(remove(a.user, QStringLiteral("organization_invites"), id));
+                       return rowCount(QStringLiteral("organization_invites"), id) == 0;
+                   }});
+    ops.push_back(
         {"invite by procedure", Need::ManageTeam, [](const Workspace& w, const Actor& a) {
              const QString email = "invitee-" + newId().toLower() + "@example.com";
              expectClean(rpc(a.user, QStringLiteral("create_org_invite"),

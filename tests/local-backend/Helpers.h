@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QTcpSocket>
 
 namespace lbtest {
 
@@ -74,6 +75,58 @@ inline bool outboxHasMailTo(const QString& email) {
             return true;
     }
     return false;
+}
+
+// Sends a request target byte for byte. Qt's network access resolves "." and
+// ".." segments before sending, which would hide what the server does with them.
+inline HttpReply rawRequest(const QByteArray& method, const QByteArray& target,
+                            const Headers& headers, const QByteArray& body = {}) {
+    const QUrl base(TestBackend::url());
+    QTcpSocket socket;
+    socket.connectToHost(base.host(), quint16(base.port()));
+    HttpReply reply;
+    if (!socket.waitForConnected(10000)) {
+        reply.transportError = socket.errorString();
+        return reply;
+    }
+    QByteArray request =
+        method + ' ' + target + " HTTP/1.1\r\nHost: " + base.authority().toUtf8() +
+        "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+    for (const auto& h : headers)
+        request += h.first + ": " + h.second + "\r\n";
+    socket.write(request + "\r\n" + body);
+    // Read until the announced body is complete; the server may keep the
+    // connection open.
+    QByteArray response;
+    qsizetype split = -1;
+    qsizetype expected = -1;
+    while (expected < 0 || response.size() < split + 4 + expected) {
+        if (!socket.waitForReadyRead(10000))
+            break;
+        response += socket.readAll();
+        split = response.indexOf("\r\n\r\n");
+        if (split >= 0 && expected < 0) {
+            expected = 0;
+            for (const QByteArray& line : response.left(split).split('\n')) {
+                if (line.toLower().startsWith("content-length:"))
+                    expected = line.mid(15).trimmed().toLongLong();
+            }
+        }
+    }
+    const QList<QByteArray> lines = response.left(split).split('\n');
+    if (split < 0 || lines.isEmpty()) {
+        reply.transportError = QStringLiteral("malformed reply");
+        return reply;
+    }
+    reply.status = lines[0].split(' ').value(1).toInt();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            reply.headers.append(
+                {lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
+    }
+    reply.body = response.mid(split + 4);
+    return reply;
 }
 
 } // namespace lbtest

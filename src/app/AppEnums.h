@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace AppEnums {
+Q_NAMESPACE
+
+enum class Phase { Launching, SignedOut, NeedsOrganization, Ready };
+Q_ENUM_NS(Phase)
+
+// Raw values "system", "light", "dark" are also the stored preference values.
+enum class AppTheme { System, Light, Dark };
+Q_ENUM_NS(AppTheme)
+
+enum class QuickAction { NewSite, NewAsset, NewPunch };
+Q_ENUM_NS(QuickAction)
+
+} // namespace AppEnums
+
+using AppEnums::AppTheme;
+using AppEnums::Phase;
+using AppEnums::QuickAction;

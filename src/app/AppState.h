@@ -1,0 +1,104 @@
+#pragma once
+
+// Interface agreed between the application core and the shell: the one
+// application-wide state. The shell and feature screens only read these
+// properties, listen to the change signals and call the slots.
+
+#include "app/AppEnums.h"
+#include "backend/AuthSession.h"
+#include "models/Organization.h"
+#include "models/OrganizationMember.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+class AuthClient;
+class AuthPort;
+class OrganizationLoader;
+class QSettings;
+
+class AppState : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(AppTheme theme READ theme WRITE setTheme NOTIFY themeChanged)
+    Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY isRefreshingChanged)
+
+public:
+    // `auth` is the backend client's authentication interface; `organizations`
+    // finds the user's workspace (the real one wraps OrganizationService, tests
+    // pass a fake); `settings` holds the "tw.theme" preference.
+    AppState(AuthClient& auth, OrganizationLoader& organizations, QSettings& settings,
+             QObject* parent = nullptr);
+    // The same over any authentication source (tests script one). `auth()` is
+    // not available on a state built this way.
+    AppState(AuthPort& auth, OrganizationLoader& organizations, QSettings& settings,
+             QObject* parent = nullptr);
+    ~AppState() override;
+
+    Phase phase() const;
+    const std::optional<AuthUser>& currentUser() const;
+    const std::optional<Organization>& organization() const;
+    const std::optional<OrganizationMember>& membership() const;
+    AppTheme theme() const;
+    std::optional<QuickAction> pendingQuickAction() const;
+    bool isRefreshing() const;
+    // A failure's readable text that some flows keep for the record; no
+    // screen shows it.
+    const std::optional<QString>& lastError() const;
+
+    // The settings screen stores the workspace the backend returned after a rename.
+    void setOrganization(std::optional<Organization> organization);
+    void setTheme(AppTheme theme);
+    void setPendingQuickAction(std::optional<QuickAction> action);
+    void setLastError(std::optional<QString> error);
+
+    AuthClient& auth() const;
+    AuthPort& authPort() const;
+
+    // The state of the window that holds `widget` (views take it from their
+    // window, never from a global). Null when the widget is not in such a window.
+    static AppState* of(const QObject* widget);
+    // Attaches the state to a top-level window so that `of` finds it.
+    void attachTo(QObject* window);
+
+    // None of these report a failure to the caller.
+    QCoro::Task<void> bootstrap();
+    QCoro::Task<void> loadOrganization();
+    QCoro::Task<void> signOut();
+    QCoro::Task<void> refreshAll();
+
+    // The raw values of the themes, also the stored preference values.
+    static QString themeRawValue(AppTheme theme);
+    static std::optional<AppTheme> themeFromRawValue(const QString& raw);
+    static constexpr const char* kThemeKey = "tw.theme";
+
+Q_SIGNALS:
+    void phaseChanged(Phase phase);
+    void currentUserChanged();
+    void organizationChanged();
+    void membershipChanged();
+    void themeChanged(AppTheme theme);
+    void pendingQuickActionChanged();
+    void isRefreshingChanged(bool refreshing);
+    // The in-process "tw.refreshAll" notification, delivered synchronously to
+    // the screens that are showing.
+    void refreshAllRequested();
+    // Set by loads that fail, for screens that show why (the dashboard).
+    void lastErrorChanged();
+
+private:
+    QCoro::Task<void> observeAuthEvents(QPointer<AppState> self);
+    void setPhase(Phase phase);
+    void setCurrentUser(std::optional<AuthUser> user);
+    void setMembership(std::optional<OrganizationMember> membership);
+    void clearWorkspaceAndSignOut();
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};

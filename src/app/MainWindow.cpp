@@ -1,0 +1,35 @@
+#include "app/MainWindow.h"
+
+#include "app/AppState.h"
+
+#include <QEvent>
+
+MainWindow::MainWindow(AppState& state, RootView::ScreenFactory shellFactory, QWidget* parent)
+    : QMainWindow(parent), m_state(state) {
+    setWindowTitle(QStringLiteral("Ternwhistle"));
+    setMinimumSize(kMinimumSize);
+    resize(kDefaultSize);
+    setAttribute(Qt::WA_DeleteOnClose);
+    state.attachTo(this);
+    m_root = new RootView(state, std::move(shellFactory), this);
+    setCentralWidget(m_root);
+    m_root->installEventFilter(this);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    // Each window runs the state's start-up once, which also starts one more
+    // auth-event observer for it.
+    m_state.bootstrap();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_root && event->type() == QEvent::Paint && !m_painted) {
+        m_painted = true;
+        Q_EMIT firstPainted();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

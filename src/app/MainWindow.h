@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/RootView.h"
+
+#include <QMainWindow>
+
+class AppState;
+
+// One main window: the root view under the menus. Its content's start-up
+// (the state's bootstrap) runs the first time the window is shown.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(AppState& state, RootView::ScreenFactory shellFactory, QWidget* parent = nullptr);
+
+    RootView* rootView() const { return m_root; }
+
+    static constexpr QSize kMinimumSize{1080, 680};
+    static constexpr QSize kDefaultSize{1320, 840};
+
+Q_SIGNALS:
+    // Emitted once, after the first paint; the start-up benchmark listens.
+    void firstPainted();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    AppState& m_state;
+    RootView* m_root = nullptr;
+    bool m_started = false;
+    bool m_painted = false;
+};

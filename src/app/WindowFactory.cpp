@@ -1,0 +1,111 @@
+#include "app/WindowFactory.h"
+
+#include "app/AppState.h"
+#include "app/MainWindow.h"
+#include "app/UrlOpener.h"
+#include "config/Config.h"
+#include "shell/preferences/PreferencesView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+
+WindowFactory::WindowFactory(AppServices& services, RootView::ScreenFactory shellFactory,
+                             QObject* parent)
+    : QObject(parent), m_services(services), m_shellFactory(std::move(shellFactory)) {}
+
+WindowFactory::~WindowFactory() {
+    delete m_preferences.data();
+}
+
+MainWindow* WindowFactory::newMainWindow() {
+    auto* window = new MainWindow(*m_services.state, m_shellFactory);
+    m_services.attachTo(window);
+    buildMenus(window->menuBar(), window);
+    return window;
+}
+
+QWidget* WindowFactory::showPreferences() {
+    if (!m_preferences) {
+        auto* window = new PreferencesView(*m_services.state);
+        window->setWindowTitle(QStringLiteral("Preferences"));
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        m_services.attachTo(window);
+        m_preferences = window;
+    }
+    m_preferences->show();
+    m_preferences->raise();
+    m_preferences->activateWindow();
+    return m_preferences;
+}
+
+void WindowFactory::buildMenus(QMenuBar* bar, QWidget* window) {
+    AppServices& services = m_services;
+    AppState* state = services.state;
+    auto quick = [state](QuickAction action) {
+        return [state, action] { state->setPendingQuickAction(action); };
+    };
+
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    // Ctrl+N belongs to New Site, so another window takes the shifted form.
+    QAction* newWindow =
+        file->addAction(QStringLiteral("New Window"), this, [this] { newMainWindow()->show(); });
+    newWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    newWindow->setObjectName(QStringLiteral("newWindow"));
+    file->addSeparator();
+    const struct {
+        const char* name;
+        QString text;
+        QKeySequence keys;
+        QuickAction action;
+    } commands[] = {
+        {"newSite", QStringLiteral("New Site"), QKeySequence(Qt::CTRL | Qt::Key_N),
+         QuickAction::NewSite},
+        {"newAsset", QStringLiteral("New Asset"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A),
+         QuickAction::NewAsset},
+        {"newPunch", QStringLiteral("New Punch Item"),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), QuickAction::NewPunch},
+    };
+    for (const auto& command : commands) {
+        QAction* action = file->addAction(command.text, state, quick(command.action));
+        action->setShortcut(command.keys);
+        action->setObjectName(QString::fromLatin1(command.name));
+    }
+    file->addSeparator();
+    QAction* close = file->addAction(QStringLiteral("Close Window"), window, &QWidget::close);
+    close->setShortcut(QKeySequence::Close);
+    QAction* quit = file->addAction(QStringLiteral("Quit"), qApp, &QApplication::closeAllWindows);
+    quit->setShortcut(QKeySequence::Quit);
+
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    QAction* preferences =
+        edit->addAction(QStringLiteral("Preferences\u2026"), this, [this] { showPreferences(); });
+    preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    preferences->setMenuRole(QAction::PreferencesRole);
+    preferences->setObjectName(QStringLiteral("preferences"));
+
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    QAction* refresh =
+        view->addAction(QStringLiteral("Refresh"), state, [state] { state->refreshAll(); });
+    refresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    refresh->setObjectName(QStringLiteral("refresh"));
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    QAction* helpItem = help->addAction(QStringLiteral("Ternwhistle Help"), this, [&services] {
+        services.opener->open(Config::supportURL());
+    });
+    helpItem->setObjectName(QStringLiteral("help"));
+    QAction* contact = help->addAction(QStringLiteral("Contact Support"), this, [&services] {
+        services.opener->open(Config::supportMailURL());
+    });
+    contact->setObjectName(QStringLiteral("contactSupport"));
+    help->addSeparator();
+    QAction* about = help->addAction(QStringLiteral("About Ternwhistle"), window, [window] {
+        QMessageBox::about(window, QStringLiteral("About Ternwhistle"),
+                           QStringLiteral("Ternwhistle\nVersion %1").arg(Config::version()));
+    });
+    about->setMenuRole(QAction::AboutRole);
+    about->setObjectName(QStringLiteral("about"));
+}

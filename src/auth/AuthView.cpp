@@ -1,0 +1,316 @@
+#include "auth/AuthView.h"
+
+#include "app/AppServices.h"
+#include "app/AppState.h"
+#include "auth/AccountGateway.h"
+#include "auth/LinkButton.h"
+#include "components/ProminentButton.h"
+#include "components/Spinner.h"
+#include "theme/Brand.h"
+#include "theme/BrandIconBadge.h"
+#include "theme/Fonts.h"
+#include "theme/Icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kInk(0xF5, 0xF4, 0xF1);
+const QColor kAmber(0xD9, 0x77, 0x06);
+
+QColor withAlpha(QColor color, qreal alpha) {
+    color.setAlphaF(alpha);
+    return color;
+}
+
+// The fixed dark panel: same colours in both themes.
+class BrandingPanel : public QWidget {
+public:
+    explicit BrandingPanel(QWidget* parent) : QWidget(parent) { setFixedWidth(520); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipRect(rect());
+        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+        gradient.setColorAt(0, QColor(0x0F, 0x1B, 0x2F));
+        gradient.setColorAt(1, QColor(0x17, 0x30, 0x4A));
+        painter.fillRect(rect(), gradient);
+        // A soft amber glow centred off the bottom-trailing corner; a radial
+        // fade stands in for the blurred circle.
+        const QPointF centre(width() + 100 - 180, height() + 120 - 180);
+        QRadialGradient glow(centre, 180 + 60);
+        glow.setColorAt(0, withAlpha(kAmber, 0.18));
+        glow.setColorAt(0.7, withAlpha(kAmber, 0.12));
+        glow.setColorAt(1, withAlpha(kAmber, 0.0));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(glow);
+        painter.drawEllipse(centre, 240, 240);
+    }
+};
+
+QLabel* inkLabel(const QString& text, const QFont& font, qreal alpha, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, withAlpha(kInk, alpha));
+    label->setPalette(palette);
+    return label;
+}
+
+QWidget* featureBullet(const QString& icon, const QString& text, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    auto* badge = new QLabel(row);
+    badge->setFixedSize(28, 28);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setPixmap(Icons::pixmap(icon, QSize(16, 16), kAmber, row->devicePixelRatioF()));
+    badge->setStyleSheet(QStringLiteral("background: rgba(217,119,6,46); border-radius: 14px;"));
+    layout->addWidget(badge);
+    layout->addWidget(inkLabel(text, Fonts::body(), 0.92, row));
+    layout->addStretch(1);
+    return row;
+}
+
+QWidget* labeledField(const QString& label, QWidget* control, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    auto* caption = new QLabel(label, box);
+    QFont font = Fonts::caption();
+    font.setBold(true);
+    caption->setFont(font);
+    caption->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(caption);
+    layout->addWidget(control);
+    return box;
+}
+
+void colourLabel(QLabel* label, const DynamicColor& color) {
+    // Resolved at paint time through the palette the label inherits, so a
+    // theme change recolours it.
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color.resolve(label));
+    label->setPalette(palette);
+}
+
+} // namespace
+
+AuthView::AuthView(QWidget* parent) : QWidget(parent) {
+    AppServices* services = AppServices::of(parent);
+    AppState* state =
+        services != nullptr && services->state != nullptr ? services->state : AppState::of(parent);
+    Q_ASSERT(services != nullptr && services->accountGateway != nullptr);
+    m_model = new AuthViewModel(*services->accountGateway, state, this);
+    build();
+}
+
+AuthView::AuthView(AccountGateway& accounts, AppState* state, QWidget* parent) : QWidget(parent) {
+    m_model = new AuthViewModel(accounts, state, this);
+    build();
+}
+
+AuthView::~AuthView() = default;
+
+void AuthView::build() {
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildBrandingPanel());
+    layout->addWidget(buildFormPanel(), 1);
+
+    connect(m_model, &AuthViewModel::changed, this, &AuthView::render);
+    connect(m_email, &QLineEdit::textEdited, m_model, &AuthViewModel::setEmail);
+    connect(m_password, &QLineEdit::textEdited, m_model, &AuthViewModel::setPassword);
+    connect(m_primary, &QPushButton::clicked, m_model, &AuthViewModel::submit);
+    connect(m_forgot, &QPushButton::clicked, m_model,
+            [this] { m_model->switchMode(AuthViewModel::Mode::Reset); });
+    connect(m_createAccount, &QPushButton::clicked, m_model,
+            [this] { m_model->switchMode(AuthViewModel::Mode::SignUp); });
+    connect(m_back, &QPushButton::clicked, m_model,
+            [this] { m_model->switchMode(AuthViewModel::Mode::SignIn); });
+    render();
+}
+
+QWidget* AuthView::buildBrandingPanel() {
+    auto* panel = new BrandingPanel(this);
+    panel->setObjectName(QStringLiteral("brandingPanel"));
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(40, 40, 40, 40);
+    layout->setSpacing(18);
+
+    auto* wordmarkRow = new QHBoxLayout;
+    wordmarkRow->setSpacing(14);
+    wordmarkRow->addWidget(new BrandIconBadge(44, panel));
+    QFont wordmarkFont = Fonts::tracked(Fonts::system(30, QFont::Black), 2.5);
+    wordmarkRow->addWidget(inkLabel(QStringLiteral("TERNWHISTLE"), wordmarkFont, 1.0, panel));
+    wordmarkRow->addStretch(1);
+    layout->addLayout(wordmarkRow);
+    layout->addWidget(inkLabel(QStringLiteral("Job documentation your whole crew can trust."),
+                               Fonts::title3(), 0.85, panel));
+    layout->addStretch(1);
+
+    auto* bullets = new QVBoxLayout;
+    bullets->setSpacing(10);
+    bullets->addWidget(featureBullet(QStringLiteral("checklist"),
+                                     QStringLiteral("Punch lists tied to assets and sites"),
+                                     panel));
+    bullets->addWidget(featureBullet(QStringLiteral("photo.stack"),
+                                     QStringLiteral("Photo documentation with verification"),
+                                     panel));
+    bullets->addWidget(featureBullet(QStringLiteral("doc.text"),
+                                     QStringLiteral("Branded PDF turnover packages"), panel));
+    layout->addLayout(bullets);
+    return panel;
+}
+
+QWidget* AuthView::buildFormPanel() {
+    auto* panel = new QWidget(this);
+    auto* outer = new QVBoxLayout(panel);
+    outer->setContentsMargins(56, 0, 56, 0);
+    auto* column = new QWidget(panel);
+    // At the window's minimum width the form panel leaves exactly this much.
+    column->setFixedWidth(448);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(18);
+    outer->addWidget(column, 1, Qt::AlignHCenter);
+
+    layout->addStretch(1);
+    m_title = new QLabel(column);
+    m_title->setObjectName(QStringLiteral("title"));
+    m_title->setFont(Fonts::system(22, QFont::Bold));
+    layout->addWidget(m_title);
+    m_subtitle = new QLabel(column);
+    m_subtitle->setObjectName(QStringLiteral("subtitle"));
+    m_subtitle->setFont(Fonts::body());
+    m_subtitle->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(m_subtitle);
+
+    auto* fields = new QVBoxLayout;
+    fields->setSpacing(12);
+    m_email = new QLineEdit(column);
+    m_email->setObjectName(QStringLiteral("email"));
+    m_email->setPlaceholderText(QStringLiteral("you@company.com"));
+    m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText |
+                                 Qt::ImhNoAutoUppercase);
+    fields->addWidget(labeledField(QStringLiteral("Email"), m_email, column));
+    m_password = new QLineEdit(column);
+    m_password->setObjectName(QStringLiteral("password"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setPlaceholderText(QString(8, QChar(0x2022)));
+    m_password->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData |
+                                    Qt::ImhNoPredictiveText);
+    m_passwordRow = labeledField(QStringLiteral("Password"), m_password, column);
+    fields->addWidget(m_passwordRow);
+    layout->addLayout(fields);
+
+    m_error = new QLabel(column);
+    m_error->setObjectName(QStringLiteral("error"));
+    m_error->setTextFormat(Qt::PlainText);
+    m_error->setWordWrap(true);
+    m_error->setFont(Fonts::callout());
+    layout->addWidget(m_error);
+    m_status = new QLabel(column);
+    m_status->setObjectName(QStringLiteral("status"));
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setWordWrap(true);
+    m_status->setFont(Fonts::callout());
+    layout->addWidget(m_status);
+
+    m_primary = new ProminentButton(QString(), column);
+    m_primary->setObjectName(QStringLiteral("primary"));
+    m_primary->setTint(Brand::primary);
+    m_primary->setAutoDefault(false);
+    m_primary->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QFont buttonFont = m_primary->font();
+    buttonFont.setWeight(QFont::DemiBold);
+    m_primary->setFont(buttonFont);
+    auto* buttonLayout = new QHBoxLayout(m_primary);
+    buttonLayout->setContentsMargins(12, 0, 12, 0);
+    m_spinner = new Spinner(Spinner::Size::Small, m_primary);
+    buttonLayout->addWidget(m_spinner, 0, Qt::AlignVCenter);
+    buttonLayout->addStretch(1);
+    layout->addWidget(m_primary);
+
+    auto* links = new QHBoxLayout;
+    m_forgot = new LinkButton(QStringLiteral("Forgot password?"), column);
+    m_forgot->setObjectName(QStringLiteral("forgot"));
+    m_createAccount = new LinkButton(QStringLiteral("Create account"), column);
+    m_createAccount->setObjectName(QStringLiteral("createAccount"));
+    m_back = new LinkButton(QStringLiteral("Back to sign in"), column);
+    m_back->setObjectName(QStringLiteral("back"));
+    links->addWidget(m_forgot);
+    links->addWidget(m_back);
+    links->addStretch(1);
+    links->addWidget(m_createAccount);
+    layout->addLayout(links);
+    layout->addStretch(1);
+
+    auto* footer = new QLabel(column);
+    footer->setObjectName(QStringLiteral("footer"));
+    footer->setTextFormat(Qt::RichText);
+    footer->setTextInteractionFlags(Qt::NoTextInteraction);
+    footer->setFont(Fonts::caption());
+    footer->setForegroundRole(QPalette::PlaceholderText);
+    // Fixed text of our own, so rich text carries no outside input here.
+    footer->setText(
+        QStringLiteral("By continuing you agree to our <b>Terms</b> and <b>Privacy Policy</b>"));
+    layout->addWidget(footer, 0, Qt::AlignHCenter);
+    layout->addSpacing(16);
+    return panel;
+}
+
+void AuthView::render() {
+    using Mode = AuthViewModel::Mode;
+    const AuthViewModel& m = *m_model;
+    switch (m.mode()) {
+    case Mode::SignIn:
+        m_title->setText(QStringLiteral("Welcome back"));
+        m_subtitle->setText(QStringLiteral("Sign in to your Ternwhistle workspace."));
+        m_primary->setText(QStringLiteral("Sign In"));
+        break;
+    case Mode::SignUp:
+        m_title->setText(QStringLiteral("Create your account"));
+        m_subtitle->setText(QStringLiteral("Spin up a workspace in seconds."));
+        m_primary->setText(QStringLiteral("Create Account"));
+        break;
+    case Mode::Reset:
+        m_title->setText(QStringLiteral("Reset your password"));
+        m_subtitle->setText(QStringLiteral("We'll send a reset link to your email."));
+        m_primary->setText(QStringLiteral("Send Reset Link"));
+        break;
+    }
+    if (m_email->text() != m.email())
+        m_email->setText(m.email());
+    if (m_password->text() != m.password())
+        m_password->setText(m.password());
+    m_passwordRow->setVisible(m.mode() != Mode::Reset);
+
+    m_error->setVisible(m.errorMessage().has_value());
+    m_error->setText(m.errorMessage().value_or(QString()));
+    colourLabel(m_error, Brand::danger);
+    m_status->setVisible(m.statusMessage().has_value());
+    m_status->setText(m.statusMessage().value_or(QString()));
+    colourLabel(m_status, Brand::success);
+
+    m_spinner->setVisible(m.isWorking());
+    m_primary->setEnabled(!m.isWorking() && m.isFormValid());
+
+    const bool signIn = m.mode() == Mode::SignIn;
+    m_forgot->setVisible(signIn);
+    m_createAccount->setVisible(signIn);
+    m_back->setVisible(!signIn);
+}

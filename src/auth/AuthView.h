@@ -1,0 +1,50 @@
+#pragma once
+
+#include "auth/AuthViewModel.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class ProminentButton;
+class Spinner;
+class AccountGateway;
+
+// The sign-in screen: the fixed branding panel on the left and the form of
+// the current mode on the right. Binds to its view model and nothing else.
+class AuthView : public QWidget {
+    Q_OBJECT
+public:
+    // Finds the state and the account requests through its window.
+    explicit AuthView(QWidget* parent = nullptr);
+    // For a window that has none attached (and for tests).
+    AuthView(AccountGateway& accounts, AppState* state, QWidget* parent = nullptr);
+    ~AuthView() override;
+
+    AuthViewModel& model() const { return *m_model; }
+
+private:
+    void build();
+    QWidget* buildBrandingPanel();
+    QWidget* buildFormPanel();
+    void render();
+
+    std::unique_ptr<AccountGateway> m_ownedAccounts;
+    AuthViewModel* m_model = nullptr;
+
+    QLabel* m_title = nullptr;
+    QLabel* m_subtitle = nullptr;
+    QLineEdit* m_email = nullptr;
+    QWidget* m_passwordRow = nullptr;
+    QLineEdit* m_password = nullptr;
+    QLabel* m_error = nullptr;
+    QLabel* m_status = nullptr;
+    ProminentButton* m_primary = nullptr;
+    Spinner* m_spinner = nullptr;
+    QPushButton* m_forgot = nullptr;
+    QPushButton* m_createAccount = nullptr;
+    QPushButton* m_back = nullptr;
+};

@@ -1,0 +1,32 @@
+#include "auth/LinkButton.h"
+
+#include "theme/Brand.h"
+
+#include <QPainter>
+#include <QStyleOptionButton>
+
+LinkButton::LinkButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+    setFlat(true);
+    setCursor(Qt::PointingHandCursor);
+    setAutoDefault(false);
+    setDefault(false);
+}
+
+void LinkButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QColor color = Brand::primary.resolve(this);
+    if (!isEnabled())
+        color.setAlphaF(0.4);
+    else if (isDown())
+        color = color.darker(130);
+    painter.setPen(color);
+    QFont f = font();
+    f.setUnderline(underMouse() && isEnabled());
+    painter.setFont(f);
+    painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, text());
+    if (hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+}

@@ -1,0 +1,38 @@
+#include "components/PhotoGalleryThumbnailLoader.h"
+
+#include "components/PhotoGalleryImageDecoder.h"
+#include "services/PhotosService.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroNetworkReply>
+
+namespace PhotoGalleryThumbnailLoader {
+
+QCoro::Task<QImage> load(PhotosService& service, QNetworkAccessManager& network, Photo photo) {
+    QUrl url;
+    try {
+        url = co_await service.signedUrl(std::move(photo), kSignedUrlLifetime);
+    } catch (...) {
+        co_return QImage();
+    }
+    // The reply is the manager's child: when the gallery (and its manager) goes
+    // while the download runs, the reply goes with it.
+    QPointer<QNetworkReply> reply = network.get(QNetworkRequest(url));
+    co_await reply.data();
+    if (!reply)
+        co_return QImage();
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError)
+        co_return QImage();
+    const QByteArray bytes = reply->readAll();
+    co_return co_await QtConcurrent::run(
+        [bytes] { return PhotoGalleryImageDecoder::decode(bytes, kMaxEdge); });
+}
+
+} // namespace PhotoGalleryThumbnailLoader

@@ -1,0 +1,5 @@
+#include "features/assets/AssetsView.h"
+
+AssetsView::AssetsView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("AssetsView"));
+}

@@ -1,0 +1,5 @@
+#include "features/billing/BillingView.h"
+
+BillingView::BillingView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("BillingView"));
+}

@@ -1,0 +1,5 @@
+#include "features/cables/CablesView.h"
+
+CablesView::CablesView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("CablesView"));
+}

@@ -1,0 +1,5 @@
+#include "features/dashboard/DashboardView.h"
+
+DashboardView::DashboardView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("DashboardView"));
+}

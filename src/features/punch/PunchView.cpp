@@ -1,0 +1,5 @@
+#include "features/punch/PunchView.h"
+
+PunchView::PunchView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("PunchView"));
+}

@@ -1,0 +1,5 @@
+#include "features/team/TeamView.h"
+
+TeamView::TeamView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TeamView"));
+}

@@ -1,0 +1,5 @@
+#include "features/turnover/TurnoverView.h"
+
+TurnoverView::TurnoverView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TurnoverView"));
+}

@@ -1,0 +1,197 @@
+#include "shell/MainShellView.h"
+
+#include "app/AppServices.h"
+#include "app/AppState.h"
+#include "app/UrlOpener.h"
+#include "config/Config.h"
+#include "shell/DestinationList.h"
+#include "shell/DestinationScreens.h"
+#include "shell/ShellFooter.h"
+#include "shell/WorkspaceHeader.h"
+#include "theme/Brand.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+// A column filled edge to edge with a palette colour resolved at paint time, so
+// a theme change repaints it without rebuilding anything.
+class FilledColumn : public QWidget {
+public:
+    FilledColumn(const DynamicColor& fill, QWidget* parent) : QWidget(parent), m_fill(fill) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), m_fill.resolve(this));
+    }
+
+private:
+    DynamicColor m_fill;
+};
+
+QWidget* screenColumnStyle(QWidget* column) {
+    QPalette palette = column->palette();
+    palette.setColor(QPalette::WindowText, Brand::text.resolve(column));
+    palette.setColor(QPalette::Text, Brand::text.resolve(column));
+    palette.setColor(QPalette::Highlight, Brand::accent.resolve(column));
+    column->setPalette(palette);
+    return column;
+}
+
+} // namespace
+
+MainShellView::MainShellView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("mainShell"));
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setChildrenCollapsible(false);
+    splitter->setHandleWidth(1);
+    outer->addWidget(splitter);
+
+    auto* sidebar = new FilledColumn(Brand::sidebar, splitter);
+    sidebar->setObjectName(QStringLiteral("sidebar"));
+    sidebar->setMinimumWidth(230);
+    auto* sidebarColumn = new QVBoxLayout(sidebar);
+    sidebarColumn->setContentsMargins(0, 0, 0, 0);
+    sidebarColumn->setSpacing(0);
+    m_header = new WorkspaceHeader(sidebar);
+    m_list = new DestinationList(sidebar);
+    m_footer = new ShellFooter(sidebar);
+    sidebarColumn->addWidget(m_header);
+    sidebarColumn->addWidget(m_list, 1);
+    sidebarColumn->addWidget(m_footer);
+
+    m_detail = new FilledColumn(Brand::bg, splitter);
+    m_detail->setObjectName(QStringLiteral("detailColumn"));
+    screenColumnStyle(m_detail);
+    m_detailLayout = new QVBoxLayout(m_detail);
+    m_detailLayout->setContentsMargins(0, 0, 0, 0);
+
+    splitter->addWidget(sidebar);
+    splitter->addWidget(m_detail);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({250, 1070});
+
+    connect(m_list, &DestinationList::destinationSelected, this, &MainShellView::select);
+    connect(m_footer, &ShellFooter::refreshRequested, this, &MainShellView::refresh);
+    connect(m_footer, &ShellFooter::openWebAppRequested, this, &MainShellView::openWebApp);
+    connect(m_footer, &ShellFooter::helpRequested, this, &MainShellView::openHelp);
+    connect(m_footer, &ShellFooter::signOutRequested, this, &MainShellView::signOut);
+
+    bindState();
+    m_screen = makeDestinationScreen(m_selection, m_detail);
+    m_detailLayout->addWidget(m_screen);
+}
+
+MainShellView::~MainShellView() = default;
+
+bool MainShellView::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::ParentChange:
+    case QEvent::Show:
+        bindState();
+        break;
+    case QEvent::PaletteChange:
+        screenColumnStyle(m_detail);
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void MainShellView::bindState() {
+    AppState* state = AppState::of(this);
+    if (!state) {
+        if (AppServices* services = AppServices::of(this))
+            state = services->state;
+    }
+    if (state == m_state)
+        return;
+    if (m_state)
+        disconnect(m_state, nullptr, this, nullptr);
+    m_state = state;
+    m_header->bind(state);
+    m_footer->bind(state);
+    if (m_state) {
+        connect(m_state, &AppState::pendingQuickActionChanged, this,
+                &MainShellView::onQuickActionChanged);
+    }
+}
+
+void MainShellView::select(Destination destination) {
+    if (destination == m_selection && m_screen)
+        return;
+    m_selection = destination;
+    m_list->setSelected(destination);
+
+    if (m_screen) {
+        // Dropped on the next turn of the event loop: the switch may come from
+        // a handler running inside the old screen (it set a quick action), and
+        // deleting it under its own feet would crash. Hidden and detached from
+        // the layout now, so it is gone for the user at once.
+        m_detailLayout->removeWidget(m_screen);
+        m_screen->hide();
+        m_screen->deleteLater();
+    }
+    m_screen = makeDestinationScreen(destination, m_detail);
+    m_detailLayout->addWidget(m_screen);
+    m_screen->show();
+    Q_EMIT selectionChanged(destination);
+}
+
+void MainShellView::onQuickActionChanged() {
+    if (!m_state)
+        return;
+    const std::optional<QuickAction> action = m_state->pendingQuickAction();
+    if (!action)
+        return;
+    switch (*action) {
+    case QuickAction::NewSite:
+        select(Destination::sites);
+        break;
+    case QuickAction::NewAsset:
+        select(Destination::assets);
+        break;
+    case QuickAction::NewPunch:
+        select(Destination::punch);
+        break;
+    }
+    // The pending value stays: the screen now showing answers it and clears it.
+}
+
+void MainShellView::refresh() {
+    // Fire and forget: the state ignores a press while a refresh runs, and
+    // reports nothing back to the shell.
+    if (m_state)
+        m_state->refreshAll();
+}
+
+void MainShellView::signOut() {
+    if (m_state)
+        m_state->signOut();
+}
+
+void MainShellView::openWebApp() {
+    openUrl(Config::webAppURL());
+}
+
+void MainShellView::openHelp() {
+    openUrl(Config::supportMailURL());
+}
+
+void MainShellView::openUrl(const QUrl& url) {
+    AppServices* services = AppServices::of(this);
+    if (services && services->opener)
+        services->opener->open(url);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class AppState;
+class BrandTag;
+class QLabel;
+
+// The top of the sidebar: the badge and wordmark, the "Workspace" caption, the
+// workspace's display name and the signed-in member's role.
+class WorkspaceHeader : public QWidget {
+    Q_OBJECT
+public:
+    explicit WorkspaceHeader(QWidget* parent = nullptr);
+
+    void bind(AppState* state);
+
+    // The name line is hidden without a workspace, the tag without a membership.
+    QLabel* workspaceNameLabel() const { return m_name; }
+    BrandTag* roleTag() const { return m_role; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void refresh();
+    void applyColors();
+
+    QPointer<AppState> m_state;
+    QLabel* m_wordmark = nullptr;
+    QLabel* m_caption = nullptr;
+    QLabel* m_name = nullptr;
+    BrandTag* m_role = nullptr;
+};

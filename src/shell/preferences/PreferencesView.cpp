@@ -1,0 +1,124 @@
+#include "shell/preferences/PreferencesView.h"
+
+#include "app/AppState.h"
+#include "models/Enumeration.h"
+#include "models/Role.h"
+#include "theme/Brand.h"
+#include "theme/Icons.h"
+
+#include <QButtonGroup>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* valueLabel(const QString& name, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+} // namespace
+
+PreferencesView::PreferencesView(AppState& state, QWidget* parent)
+    : QWidget(parent), m_state(&state) {
+    auto* layout = new QVBoxLayout(this);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setFixedSize(480, 320);
+    m_tabs->addTab(buildGeneral(), Icons::get(QStringLiteral("gearshape")),
+                   QStringLiteral("General"));
+    m_tabs->addTab(buildAccount(), Icons::get(QStringLiteral("person.crop.circle")),
+                   QStringLiteral("Account"));
+    m_tabs->setCurrentIndex(0);
+    layout->addWidget(m_tabs);
+
+    connect(&state, &AppState::themeChanged, this, &PreferencesView::renderTheme);
+    connect(&state, &AppState::currentUserChanged, this, &PreferencesView::renderAccount);
+    connect(&state, &AppState::organizationChanged, this, &PreferencesView::renderAccount);
+    connect(&state, &AppState::membershipChanged, this, &PreferencesView::renderAccount);
+    renderTheme();
+    renderAccount();
+}
+
+QWidget* PreferencesView::buildGeneral() {
+    auto* page = new QWidget(this);
+    auto* form = new QFormLayout(page);
+    auto* segments = new QWidget(page);
+    auto* row = new QHBoxLayout(segments);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_themes = new QButtonGroup(page);
+    m_themes->setExclusive(true);
+    const std::pair<AppTheme, QString> choices[] = {
+        {AppTheme::System, QStringLiteral("Match System")},
+        {AppTheme::Light, QStringLiteral("Light")},
+        {AppTheme::Dark, QStringLiteral("Dark")},
+    };
+    for (const auto& [theme, label] : choices) {
+        auto* button = new QPushButton(label, segments);
+        button->setCheckable(true);
+        button->setAutoDefault(false);
+        button->setObjectName(QStringLiteral("theme-") + AppState::themeRawValue(theme));
+        m_themes->addButton(button, static_cast<int>(theme));
+        row->addWidget(button);
+    }
+    connect(m_themes, &QButtonGroup::idClicked, this, [this](int id) {
+        if (m_state)
+            m_state->setTheme(static_cast<AppTheme>(id));
+    });
+    form->addRow(QStringLiteral("Appearance"), segments);
+    return page;
+}
+
+QWidget* PreferencesView::buildAccount() {
+    auto* page = new QWidget(this);
+    m_accountForm = new QFormLayout(page);
+    m_email = valueLabel(QStringLiteral("email"), page);
+    m_workspace = valueLabel(QStringLiteral("workspace"), page);
+    m_role = valueLabel(QStringLiteral("role"), page);
+    m_accountForm->addRow(QStringLiteral("Signed in as"), m_email);
+    m_accountForm->addRow(QStringLiteral("Workspace"), m_workspace);
+    m_accountForm->addRow(QStringLiteral("Role"), m_role);
+    m_signOut = new QPushButton(QStringLiteral("Sign Out"), page);
+    m_signOut->setObjectName(QStringLiteral("signOut"));
+    m_signOut->setAutoDefault(false);
+    QPalette palette = m_signOut->palette();
+    palette.setColor(QPalette::ButtonText, Brand::danger.resolve(Brand::schemeOf(palette)));
+    m_signOut->setPalette(palette);
+    m_accountForm->addRow(m_signOut);
+    connect(m_signOut, &QPushButton::clicked, this, [this] {
+        if (m_state)
+            m_state->signOut();
+    });
+    return page;
+}
+
+void PreferencesView::renderTheme() {
+    if (!m_state)
+        return;
+    if (QAbstractButton* button = m_themes->button(static_cast<int>(m_state->theme())))
+        button->setChecked(true);
+}
+
+void PreferencesView::renderAccount() {
+    if (!m_state)
+        return;
+    const auto& user = m_state->currentUser();
+    const bool hasEmail = user && user->email;
+    m_email->setText(hasEmail ? *user->email : QString());
+    m_accountForm->setRowVisible(m_email, hasEmail);
+
+    const auto& organization = m_state->organization();
+    m_workspace->setText(organization ? organization->displayName() : QString());
+    m_accountForm->setRowVisible(m_workspace, organization.has_value());
+
+    const auto& membership = m_state->membership();
+    m_role->setText(membership ? displayName(membership->role) : QString());
+    m_accountForm->setRowVisible(m_role, membership.has_value());
+}

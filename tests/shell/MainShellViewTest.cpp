@@ -1,0 +1,321 @@
+#include "ShellFakes.h"
+#include "support/Await.h"
+
+#include "app/AppServices.h"
+#include "app/AppState.h"
+#include "app/UrlOpener.h"
+#include "config/Config.h"
+#include "features/assets/AssetsView.h"
+#include "features/billing/BillingView.h"
+#include "features/cables/CablesView.h"
+#include "features/dashboard/DashboardView.h"
+#include "features/floorplans/FloorPlansView.h"
+#include "features/punch/PunchView.h"
+#include "features/settings/SettingsView.h"
+#include "features/sites/SitesView.h"
+#include "features/team/TeamView.h"
+#include "features/turnover/TurnoverView.h"
+#include "shell/DestinationList.h"
+#include "shell/MainShellView.h"
+#include "shell/ShellFooter.h"
+#include "shell/WorkspaceHeader.h"
+#include "theme/BrandTag.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tw::test;
+
+namespace {
+
+Organization organization(const QString& name, std::optional<QString> companyName) {
+    Organization org;
+    org.id = QUuid::createUuid();
+    org.name = name;
+    org.companyName = std::move(companyName);
+    return org;
+}
+
+OrganizationMember membership(const Organization& org, Role role) {
+    OrganizationMember member;
+    member.id = QUuid::createUuid();
+    member.organizationId = org.id;
+    member.userId = QUuid::createUuid();
+    member.role = role;
+    return member;
+}
+
+AuthSession sessionFor(std::optional<QString> email) {
+    AuthSession session;
+    session.accessToken = QStringLiteral("token");
+    session.user.id = QUuid::createUuid();
+    session.user.email = std::move(email);
+    return session;
+}
+
+void flushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class MainShellViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("prefs.ini")),
+                                               QSettings::IniFormat);
+        auth.session_ = sessionFor(QStringLiteral("lee@example.com"));
+        const Organization org = organization(QStringLiteral("Lee Low Voltage"), std::nullopt);
+        loader.primary = std::make_pair(org, membership(org, Role::projectManager));
+        state = std::make_unique<AppState>(auth, loader, *settings);
+        services.state = state.get();
+        services.opener = &opener;
+        services.attachTo(&window);
+        state->attachTo(&window);
+        await(state->bootstrap());
+        ASSERT_EQ(state->phase(), Phase::Ready);
+        window.resize(1320, 840);
+    }
+
+    MainShellView* makeShell() {
+        auto* shell = new MainShellView(&window);
+        shell->resize(window.size());
+        window.show();
+        return shell;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<QSettings> settings;
+    QuietAuthPort auth;
+    FixedOrganizationLoader loader;
+    std::unique_ptr<AppState> state;
+    RecordingUrlOpener opener;
+    AppServices services;
+    QWidget window;
+};
+
+TEST_F(MainShellViewTest, SidebarListsThreeSectionsInOrder) {
+    MainShellView* shell = makeShell();
+    DestinationList* list = shell->destinationList();
+    const QStringList expected = {
+        "Operations",        "Dashboard", "Sites",         "Assets",
+        "Punch List",        "Turnover",  "Documentation", "Cables",
+        "Floor Plans (Web)", "Workspace", "Team",          "Billing",
+        "Settings",
+    };
+    QStringList shown;
+    QStringList headers;
+    for (int i = 0; i < list->count(); ++i) {
+        shown.append(list->item(i)->text());
+        if (!(list->item(i)->flags() & Qt::ItemIsSelectable))
+            headers.append(list->item(i)->text());
+    }
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(headers, (QStringList{"Operations", "Documentation", "Workspace"}));
+}
+
+TEST_F(MainShellViewTest, OpensOnDashboardAndEachDestinationShowsItsScreen) {
+    MainShellView* shell = makeShell();
+    EXPECT_EQ(shell->selection(), Destination::dashboard);
+    EXPECT_NE(qobject_cast<DashboardView*>(shell->currentScreen()), nullptr);
+
+    const struct {
+        Destination destination;
+        const char* className;
+    } cases[] = {
+        {Destination::sites, SitesView::staticMetaObject.className()},
+        {Destination::assets, AssetsView::staticMetaObject.className()},
+        {Destination::punch, PunchView::staticMetaObject.className()},
+        {Destination::turnover, TurnoverView::staticMetaObject.className()},
+        {Destination::cables, CablesView::staticMetaObject.className()},
+        {Destination::floorPlans, FloorPlansView::staticMetaObject.className()},
+        {Destination::team, TeamView::staticMetaObject.className()},
+        {Destination::billing, BillingView::staticMetaObject.className()},
+        {Destination::settings, SettingsView::staticMetaObject.className()},
+        {Destination::dashboard, DashboardView::staticMetaObject.className()},
+    };
+    for (const auto& c : cases) {
+        // Through the sidebar, as a user would.
+        shell->destinationList()->itemFor(c.destination)->setSelected(true);
+        EXPECT_EQ(shell->selection(), c.destination);
+        ASSERT_NE(shell->currentScreen(), nullptr);
+        EXPECT_STREQ(shell->currentScreen()->metaObject()->className(), c.className);
+        EXPECT_TRUE(shell->currentScreen()->isVisible());
+    }
+}
+
+TEST_F(MainShellViewTest, ExactlyOneDestinationStaysSelected) {
+    MainShellView* shell = makeShell();
+    DestinationList* list = shell->destinationList();
+    const auto selectedCount = [&] {
+        return std::count_if(list->selectedItems().begin(), list->selectedItems().end(),
+                             [](QListWidgetItem*) { return true; });
+    };
+    list->itemFor(Destination::cables)->setSelected(true);
+    EXPECT_EQ(selectedCount(), 1);
+
+    // Ctrl-click on the selected row would clear a plain list's selection.
+    QListWidgetItem* cables = list->itemFor(Destination::cables);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(cables).center());
+    EXPECT_EQ(selectedCount(), 1);
+    EXPECT_TRUE(cables->isSelected());
+
+    // A click on a section header selects nothing and keeps the selection.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(selectedCount(), 1);
+    EXPECT_EQ(shell->selection(), Destination::cables);
+
+    list->clearSelection();
+    EXPECT_EQ(selectedCount(), 1);
+    EXPECT_TRUE(cables->isSelected());
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->itemFor(Destination::team)).center());
+    EXPECT_EQ(shell->selection(), Destination::team);
+    EXPECT_EQ(selectedCount(), 1);
+}
+
+TEST_F(MainShellViewTest, EverySelectionBuildsANewScreenAndDropsTheOld) {
+    MainShellView* shell = makeShell();
+    shell->select(Destination::sites);
+    QPointer<QWidget> firstSites = shell->currentScreen();
+    shell->select(Destination::assets);
+    QPointer<QWidget> assets = shell->currentScreen();
+    flushDeletes();
+    EXPECT_TRUE(firstSites.isNull());
+    shell->select(Destination::sites);
+    flushDeletes();
+    EXPECT_TRUE(assets.isNull());
+    ASSERT_NE(shell->currentScreen(), nullptr);
+    EXPECT_NE(qobject_cast<SitesView*>(shell->currentScreen()), nullptr);
+    // Only the shown screen remains in the detail column.
+    EXPECT_EQ(shell->findChildren<SitesView*>().size(), 1);
+    EXPECT_TRUE(shell->findChildren<AssetsView*>().isEmpty());
+
+    // Selecting what is shown changes nothing.
+    QPointer<QWidget> current = shell->currentScreen();
+    shell->select(Destination::sites);
+    flushDeletes();
+    EXPECT_EQ(shell->currentScreen(), current.data());
+}
+
+TEST_F(MainShellViewTest, QuickActionsSwitchAndLeaveTheActionPending) {
+    const struct {
+        QuickAction action;
+        Destination destination;
+    } cases[] = {
+        {QuickAction::NewSite, Destination::sites},
+        {QuickAction::NewAsset, Destination::assets},
+        {QuickAction::NewPunch, Destination::punch},
+    };
+    MainShellView* shell = makeShell();
+    for (const auto& c : cases) {
+        shell->select(Destination::dashboard);
+        state->setPendingQuickAction(c.action);
+        EXPECT_EQ(shell->selection(), c.destination);
+        // The screen, not the shell, answers and clears it.
+        EXPECT_EQ(state->pendingQuickAction(), c.action);
+        state->setPendingQuickAction(std::nullopt);
+        EXPECT_EQ(shell->selection(), c.destination);
+    }
+}
+
+TEST_F(MainShellViewTest, QuickActionPendingBeforeTheShellDoesNotMoveIt) {
+    state->setPendingQuickAction(QuickAction::NewAsset);
+    MainShellView* shell = makeShell();
+    EXPECT_EQ(shell->selection(), Destination::dashboard);
+    EXPECT_EQ(state->pendingQuickAction(), QuickAction::NewAsset);
+}
+
+TEST_F(MainShellViewTest, RefreshReloadsTheWorkspaceAndNotifiesScreens) {
+    MainShellView* shell = makeShell();
+    QSignalSpy refreshed(state.get(), &AppState::refreshAllRequested);
+    const int loadsBefore = loader.calls;
+    shell->footer()->refreshButton()->click();
+    EXPECT_TRUE(refreshed.wait(2000) || refreshed.count() == 1);
+    EXPECT_EQ(refreshed.count(), 1);
+    EXPECT_EQ(loader.calls, loadsBefore + 1);
+    EXPECT_EQ(shell->footer()->refreshButton()->text(), QStringLiteral("Refresh"));
+}
+
+TEST_F(MainShellViewTest, SignOutSignsOutWithoutAsking) {
+    MainShellView* shell = makeShell();
+    QSignalSpy phase(state.get(), &AppState::phaseChanged);
+    shell->footer()->signOutAction()->trigger();
+    if (state->phase() != Phase::SignedOut) {
+        ASSERT_TRUE(phase.wait(2000));
+    }
+    EXPECT_EQ(auth.signOutCalls, 1);
+    EXPECT_EQ(state->phase(), Phase::SignedOut);
+    EXPECT_FALSE(state->organization().has_value());
+}
+
+TEST_F(MainShellViewTest, FooterLinksGoToTheConfiguredAddresses) {
+    MainShellView* shell = makeShell();
+    shell->footer()->openWebAppAction()->trigger();
+    shell->footer()->helpAction()->trigger();
+    ASSERT_EQ(opener.opened.size(), 2);
+    EXPECT_EQ(opener.opened[0], Config::webAppURL());
+    EXPECT_EQ(opener.opened[1].toString(), QStringLiteral("mailto:") + Config::supportEmail());
+    EXPECT_EQ(opener.opened[1].query(), QString());
+}
+
+TEST_F(MainShellViewTest, HeaderAndFooterFollowTheWorkspaceMembershipAndUser) {
+    MainShellView* shell = makeShell();
+    QLabel* name = shell->header()->workspaceNameLabel();
+    EXPECT_EQ(name->text(), QStringLiteral("LEE LOW VOLTAGE"));
+    EXPECT_EQ(shell->header()->roleTag()->text(), QStringLiteral("Project Manager"));
+    EXPECT_FALSE(shell->header()->roleTag()->isHidden());
+    EXPECT_EQ(shell->footer()->emailLabel()->text(), QStringLiteral("lee@example.com"));
+    EXPECT_FALSE(shell->footer()->emailLabel()->isHidden());
+
+    const struct {
+        std::optional<QString> companyName;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("Acme Security"), QStringLiteral("ACME SECURITY")},
+        {QString(), QStringLiteral("LEE LOW VOLTAGE")},
+        {std::nullopt, QStringLiteral("LEE LOW VOLTAGE")},
+        // Spaces are a name: shown as they are, blank.
+        {QStringLiteral("   "), QStringLiteral("   ")},
+    };
+    shell->select(Destination::team);
+    QPointer<QWidget> screen = shell->currentScreen();
+    for (const auto& c : cases) {
+        state->setOrganization(organization(QStringLiteral("Lee Low Voltage"), c.companyName));
+        EXPECT_EQ(name->text(), c.shown);
+    }
+    // A workspace change redraws the header only.
+    EXPECT_EQ(shell->selection(), Destination::team);
+    EXPECT_EQ(shell->currentScreen(), screen.data());
+
+    state->setOrganization(std::nullopt);
+    EXPECT_TRUE(name->isHidden());
+}
+
+TEST_F(MainShellViewTest, NoMembershipOrEmailLeavesTheirLinesOut) {
+    auth.session_ = sessionFor(std::nullopt);
+    loader.primary.reset();
+    QuietAuthPort otherAuth;
+    otherAuth.session_ = sessionFor(std::nullopt);
+    FixedOrganizationLoader none;
+    AppState bare(otherAuth, none, *settings);
+    QWidget otherWindow;
+    bare.attachTo(&otherWindow);
+    await(bare.bootstrap());
+    auto* shell = new MainShellView(&otherWindow);
+    otherWindow.show();
+    EXPECT_TRUE(shell->header()->workspaceNameLabel()->isHidden());
+    EXPECT_TRUE(shell->header()->roleTag()->isHidden());
+    EXPECT_TRUE(shell->footer()->emailLabel()->isHidden());
+}
+
+} // namespace

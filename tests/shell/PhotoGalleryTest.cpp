@@ -1,0 +1,281 @@
+#include "ShellFakes.h"
+
+#include "backend/BackendClient.h"
+#include "backend/SessionStore.h"
+#include "components/PhotoGallery.h"
+#include "components/PhotoGalleryDropArea.h"
+#include "components/PhotoGalleryGrid.h"
+#include "components/PhotoGalleryThumbnail.h"
+#include "components/PhotoGalleryViewModel.h"
+#include "models/UploadLimits.h"
+#include "services/FileReadError.h"
+
+#include <QAbstractButton>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tw::test;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, 5000);
+}
+
+class PhotoGalleryTest : public ::testing::Test {
+protected:
+    PhotoGalleryTest()
+        : client(QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("key"), &store),
+          photos(client) {}
+
+    QString file(const QString& name, qint64 size = 16) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        // Sparse beyond the first bytes: a file over the cap costs no disk.
+        f.write(QByteArray(qMin<qint64>(size, 16), 'x'));
+        f.resize(size);
+        return path;
+    }
+
+    Photo existingPhoto(const QString& name) {
+        Photo photo;
+        photo.id = QUuid::createUuid();
+        photo.organizationId = org;
+        photo.entityId = entity;
+        photo.fileName = name;
+        photo.storagePath = name;
+        return photo;
+    }
+
+    std::unique_ptr<PhotoGallery> gallery(std::optional<QUuid> id, bool canWrite) {
+        auto view =
+            std::make_unique<PhotoGallery>(photos, org, Photo::EntityType::asset, id, canWrite);
+        view->resize(480, 400);
+        view->show();
+        if (id) {
+            EXPECT_TRUE(
+                waitFor([&] { return photos.listCalls > 0 && !view->viewModel().isLoading(); }));
+        }
+        return view;
+    }
+
+    static QStringList shownNames(const PhotoGallery& view) {
+        QStringList names;
+        for (PhotoGalleryThumbnail* tile : view.grid()->tiles())
+            names.append(tile->photo().fileName.value_or(QString()));
+        return names;
+    }
+
+    static bool uploadFinished(const PhotoGallery& view) { return !view.viewModel().isUploading(); }
+
+    QTemporaryDir dir;
+    InMemorySessionStore store;
+    BackendClient client;
+    FakePhotosService photos;
+    QUuid org = QUuid::createUuid();
+    QUuid entity = QUuid::createUuid();
+};
+
+TEST_F(PhotoGalleryTest, UnsavedRecordAsksToSaveFirstAndLoadsNothing) {
+    auto view = gallery(std::nullopt, true);
+    QTest::qWait(20);
+    EXPECT_FALSE(view->saveFirstLabel()->isHidden());
+    EXPECT_EQ(view->saveFirstLabel()->text(),
+              QStringLiteral("Save this record first to attach photos."));
+    EXPECT_TRUE(view->addPhotoButton()->isHidden());
+    EXPECT_TRUE(view->dropArea()->isHidden());
+    EXPECT_EQ(photos.listCalls, 0);
+    EXPECT_FALSE(view->viewModel().handleDrop({QUrl::fromLocalFile(file("a.jpg"))}));
+    EXPECT_TRUE(photos.uploadedPaths.isEmpty());
+}
+
+TEST_F(PhotoGalleryTest, LoadShowsTheRecordsPhotosAndEmptyRecordShowsTheDropAreaAlone) {
+    auto empty = gallery(entity, true);
+    EXPECT_TRUE(empty->grid()->isHidden());
+    EXPECT_FALSE(empty->dropArea()->isHidden());
+    EXPECT_EQ(empty->dropArea()->height(), 80);
+    EXPECT_EQ(empty->dropArea()->text(), QStringLiteral("Drag images here or click Add Photo"));
+
+    photos.stored = {existingPhoto("new.jpg"), existingPhoto("old.jpg")};
+    auto filled = gallery(entity, true);
+    EXPECT_EQ(shownNames(*filled), (QStringList{"new.jpg", "old.jpg"}));
+    EXPECT_FALSE(filled->grid()->isHidden());
+    EXPECT_EQ(filled->dropArea()->height(), 56);
+}
+
+TEST_F(PhotoGalleryTest, FailedLoadKeepsShownPhotosAndShowsWhy) {
+    photos.stored = {existingPhoto("kept.jpg")};
+    auto view = gallery(entity, true);
+    photos.listFailure = QStringLiteral("permission denied for table photos");
+    view->viewModel().load();
+    ASSERT_TRUE(waitFor([&] { return !view->viewModel().isLoading(); }));
+    EXPECT_EQ(shownNames(*view), QStringList{"kept.jpg"});
+    EXPECT_FALSE(view->errorLabel()->isHidden());
+    EXPECT_EQ(view->errorLabel()->text(), QStringLiteral("permission denied for table photos"));
+}
+
+TEST_F(PhotoGalleryTest, PickedFilesUploadInOrderEachGoingFirst) {
+    photos.stored = {existingPhoto("before.jpg")};
+    auto view = gallery(entity, true);
+    const QStringList picked = {file("a.jpg"), file("b.png")};
+    view->setFilePicker([&](QWidget*) { return picked; });
+    view->addPhotoButton()->click();
+    EXPECT_FALSE(view->uploadingRow()->isHidden());
+    EXPECT_FALSE(view->addPhotoButton()->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return uploadFinished(*view); }));
+    EXPECT_EQ(photos.uploadedPaths, picked);
+    EXPECT_EQ(shownNames(*view), (QStringList{"b.png", "a.jpg", "before.jpg"}));
+    EXPECT_TRUE(view->uploadingRow()->isHidden());
+    EXPECT_TRUE(view->addPhotoButton()->isEnabled());
+    EXPECT_TRUE(view->errorLabel()->isHidden());
+}
+
+TEST_F(PhotoGalleryTest, CancelledPickerDoesNothing) {
+    auto view = gallery(entity, true);
+    view->setFilePicker([](QWidget*) { return QStringList(); });
+    view->addPhotoButton()->click();
+    EXPECT_FALSE(view->viewModel().isUploading());
+    EXPECT_TRUE(photos.uploadedPaths.isEmpty());
+}
+
+// One bad file in a run: its text shows, the files after it still go up. The
+// oversized file is refused by the services' size check before it is read.
+TEST_F(PhotoGalleryTest, AFailingFileShowsItsErrorAndTheRunGoesOn) {
+    const QString oversized = file("huge.jpg", UploadLimits::kMaxFileBytes + 1);
+    QString oversizedText;
+    try {
+        PhotosService::readFile(oversized);
+    } catch (const FileReadError& error) {
+        oversizedText = error.description();
+    }
+    ASSERT_FALSE(oversizedText.isEmpty());
+
+    const QString first = file("first.jpg");
+    const QString rejected = file("rejected.jpg");
+    const QString last = file("last.jpg");
+    photos.failing.insert(rejected, QStringLiteral("The object exceeded the maximum allowed size"));
+
+    const struct {
+        const char* how;
+        QStringList files;
+        QString error;
+    } cases[] = {
+        {"picked, backend refuses", {first, rejected, last}, photos.failing.value(rejected)},
+        {"picked, over the cap", {first, oversized, last}, oversizedText},
+        {"dropped, over the cap", {first, oversized, last}, oversizedText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        photos.stored.clear();
+        photos.uploadedPaths.clear();
+        auto view = gallery(entity, true);
+        if (QString::fromLatin1(c.how).startsWith(u"dropped")) {
+            QList<QUrl> urls;
+            for (const QString& path : c.files)
+                urls.append(QUrl::fromLocalFile(path));
+            QMimeData mime;
+            mime.setUrls(urls);
+            QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(view->dropArea(), &drop);
+            EXPECT_TRUE(drop.isAccepted());
+        } else {
+            view->setFilePicker([&](QWidget*) { return c.files; });
+            view->pickFiles();
+        }
+        ASSERT_TRUE(waitFor([&] { return uploadFinished(*view); }));
+        EXPECT_EQ(shownNames(*view), (QStringList{"last.jpg", "first.jpg"}));
+        EXPECT_FALSE(view->errorLabel()->isHidden());
+        EXPECT_EQ(view->errorLabel()->text(), c.error);
+        EXPECT_TRUE(view->uploadingRow()->isHidden());
+    }
+}
+
+TEST_F(PhotoGalleryTest, RemovingATileDeletesThePhotoAndAFailureKeepsIt) {
+    photos.stored = {existingPhoto("one.jpg"), existingPhoto("two.jpg")};
+    auto view = gallery(entity, true);
+    ASSERT_EQ(view->grid()->tiles().size(), 2);
+
+    photos.removeFailure = QStringLiteral("Object not found");
+    view->grid()->tiles().first()->removeButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !view->errorLabel()->isHidden(); }));
+    EXPECT_EQ(view->errorLabel()->text(), QStringLiteral("Object not found"));
+    EXPECT_EQ(shownNames(*view), (QStringList{"one.jpg", "two.jpg"}));
+
+    photos.removeFailure.reset();
+    view->grid()->tiles().first()->removeButton()->click();
+    ASSERT_TRUE(waitFor([&] { return view->grid()->tiles().size() == 1; }));
+    EXPECT_EQ(shownNames(*view), QStringList{"two.jpg"});
+    EXPECT_EQ(photos.stored.size(), 1);
+    // A removal does not clear an earlier error.
+    EXPECT_FALSE(view->errorLabel()->isHidden());
+}
+
+TEST_F(PhotoGalleryTest, ReadOnlyRoleGetsNoUploadNoRemovalAndItsDropsAreRefused) {
+    photos.stored = {existingPhoto("seen.jpg")};
+    auto view = gallery(entity, false);
+    EXPECT_TRUE(view->addPhotoButton()->isHidden());
+    EXPECT_EQ(view->dropArea()->text(), QStringLiteral("Read-only"));
+    ASSERT_EQ(view->grid()->tiles().size(), 1);
+    EXPECT_EQ(view->grid()->tiles().first()->removeButton(), nullptr);
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file("sneaky.jpg"))});
+    // The area still lights up under the drag...
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(view->dropArea(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(view->viewModel().isTargeted());
+    // ...but the drop is refused and nothing is sent.
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(view->dropArea(), &drop);
+    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_FALSE(view->viewModel().isTargeted());
+    QTest::qWait(20);
+    EXPECT_TRUE(photos.uploadedPaths.isEmpty());
+    EXPECT_FALSE(view->viewModel().isUploading());
+}
+
+TEST_F(PhotoGalleryTest, DropSkipsAddressesThatAreNoLocalFiles) {
+    auto view = gallery(entity, true);
+    const QString local = file("site walk.jpg");
+    QMimeData mime;
+    mime.setUrls(
+        {QUrl(QStringLiteral("https://example.com/remote.jpg")), QUrl::fromLocalFile(local)});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(view->dropArea(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_TRUE(waitFor([&] { return uploadFinished(*view) && !photos.uploadedPaths.isEmpty(); }));
+    EXPECT_EQ(photos.uploadedPaths, QStringList{local});
+
+    // Image data without a file address: taken, but nothing to upload.
+    QMimeData imageOnly;
+    imageOnly.setImageData(QImage(4, 4, QImage::Format_RGB32));
+    QDropEvent imageDrop(QPointF(10, 10), Qt::CopyAction, &imageOnly, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(view->dropArea(), &imageDrop);
+    QTest::qWait(20);
+    EXPECT_EQ(photos.uploadedPaths.size(), 1);
+    EXPECT_TRUE(view->errorLabel()->isHidden());
+}
+
+TEST_F(PhotoGalleryTest, AnotherRecordDropsTheEarlierLoad) {
+    photos.stored = {existingPhoto("first-record.jpg")};
+    PhotoGalleryViewModel model(photos, org, Photo::EntityType::punchItem, entity, true);
+    model.load();
+    photos.stored = {existingPhoto("second-record.jpg")};
+    model.setEntityId(QUuid::createUuid());
+    ASSERT_TRUE(waitFor([&] { return !model.isLoading() && photos.listCalls == 2; }));
+    QTest::qWait(20);
+    ASSERT_EQ(model.photos().size(), 1);
+    EXPECT_EQ(model.photos().first().fileName, QStringLiteral("second-record.jpg"));
+}
+
+} // namespace

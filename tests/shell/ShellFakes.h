@@ -1,0 +1,107 @@
+#pragma once
+
+#include "app/AuthPort.h"
+#include "app/OrganizationLoader.h"
+#include "errors/TWError.h"
+#include "services/PhotosService.h"
+
+#include <QCoro/QCoroTimer>
+#include <QHash>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+
+namespace tw::test {
+
+// An auth source with one kept session whose event stream stays quiet.
+class QuietAuthPort final : public AuthPort {
+public:
+    std::optional<AuthSession> session_;
+    int signOutCalls = 0;
+
+    QCoro::Task<AuthSession> session() override {
+        if (!session_)
+            throw TWError::message(QStringLiteral("Auth session missing."));
+        co_return *session_;
+    }
+    QCoro::Task<void> signOut() override {
+        ++signOutCalls;
+        co_return;
+    }
+    std::unique_ptr<AuthEventStream> listen() override { return std::make_unique<Quiet>(); }
+
+private:
+    class Quiet final : public AuthEventStream {
+    public:
+        QCoro::Task<AuthEvent> next() override {
+            co_await QCoro::sleepFor(std::chrono::hours(24));
+            co_return AuthEvent{AuthEventKind::UserUpdated, std::nullopt};
+        }
+    };
+};
+
+class FixedOrganizationLoader final : public OrganizationLoader {
+public:
+    std::optional<std::pair<Organization, OrganizationMember>> primary;
+    int calls = 0;
+
+    QCoro::Task<std::optional<std::pair<Organization, OrganizationMember>>>
+    fetchPrimary() override {
+        ++calls;
+        co_return primary;
+    }
+};
+
+// Photos kept in memory. Uploads of paths named in `failing` throw that text;
+// every call waits one turn of the event loop, as a request would.
+class FakePhotosService final : public PhotosService {
+public:
+    explicit FakePhotosService(BackendClient& client) : PhotosService(client) {}
+
+    QList<Photo> stored;
+    QHash<QString, QString> failing;
+    std::optional<QString> removeFailure;
+    std::optional<QString> listFailure;
+    QStringList uploadedPaths;
+    int listCalls = 0;
+
+    QCoro::Task<Photo> upload(QUuid organizationId, Photo::EntityType entityType, QUuid entityId,
+                              QString filePath) override {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        if (failing.contains(filePath))
+            throw TWError::message(failing.value(filePath));
+        // The real service's own file checks (missing, folder, over the cap).
+        (void)PhotosService::readFile(filePath);
+        uploadedPaths.append(filePath);
+        Photo photo;
+        photo.id = QUuid::createUuid();
+        photo.organizationId = organizationId;
+        photo.entityType = entityType;
+        photo.entityId = entityId;
+        photo.fileName = filePath.section(u'/', -1);
+        photo.storagePath = photo.fileName.value();
+        stored.prepend(photo);
+        co_return photo;
+    }
+    QCoro::Task<QList<Photo>> list(QUuid, Photo::EntityType, QUuid) override {
+        ++listCalls;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        if (listFailure)
+            throw TWError::message(*listFailure);
+        co_return stored;
+    }
+    QCoro::Task<QUrl> signedUrl(Photo, int) override {
+        // No file server here: the tile keeps its spinner.
+        throw TWError::message(QStringLiteral("no storage in this test"));
+        co_return QUrl();
+    }
+    QCoro::Task<void> remove(Photo photo) override {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        if (removeFailure)
+            throw TWError::message(*removeFailure);
+        stored.removeIf([&](const Photo& p) { return p.id == photo.id; });
+    }
+};
+
+} // namespace tw::test
