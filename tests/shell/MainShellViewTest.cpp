@@ -153,10 +153,7 @@ TEST_F(MainShellViewTest, OpensOnDashboardAndEachDestinationShowsItsScreen) {
 TEST_F(MainShellViewTest, ExactlyOneDestinationStaysSelected) {
     MainShellView* shell = makeShell();
     DestinationList* list = shell->destinationList();
-    const auto selectedCount = [&] {
-        return std::count_if(list->selectedItems().begin(), list->selectedItems().end(),
-                             [](QListWidgetItem*) { return true; });
-    };
+    const auto selectedCount = [&] { return list->selectedItems().size(); };
     list->itemFor(Destination::cables)->setSelected(true);
     EXPECT_EQ(selectedCount(), 1);
 
