@@ -217,20 +217,21 @@ QCoro::Task<AuthSession> AuthClient::session() {
     if (!self || !m_session)
         throw AuthError::sessionMissing();
     if (m_session->expiresAt - m_http.clock().nowSeconds() >= kRefreshMarginSeconds)
-        co_return *m_session;
+        co_return AuthSession(*m_session); // a copy: QCoro would move from an lvalue
     co_return co_await refreshSession();
 }
 
 QCoro::Task<QByteArray> AuthClient::bearerForRequest() {
-    const QByteArray fallback = m_http.publicBearer();
+    std::optional<QString> token;
     try {
-        const AuthSession current = co_await session();
-        co_return "Bearer " + current.accessToken.toUtf8();
+        AuthSession current = co_await session();
+        token = current.accessToken;
     } catch (...) {
         // Nobody signed in, or the refresh failed: the backend answers as for
         // an anonymous caller.
     }
-    co_return fallback;
+    QByteArray bearer = token ? "Bearer " + token->toUtf8() : m_http.publicBearer();
+    co_return bearer;
 }
 
 QCoro::Task<AuthSession> AuthClient::refreshSession() {
@@ -243,7 +244,7 @@ QCoro::Task<AuthSession> AuthClient::refreshSession() {
         co_await shared->done.wait();
         if (shared->error)
             std::rethrow_exception(shared->error);
-        co_return *shared->session;
+        co_return AuthSession(*shared->session); // other waiters read it too
     }
     if (!m_session)
         throw AuthError::sessionMissing();
@@ -260,7 +261,7 @@ QCoro::Task<AuthSession> AuthClient::refreshSession() {
     state->done.open();
     if (state->error)
         std::rethrow_exception(state->error);
-    co_return *state->session;
+    co_return AuthSession(*state->session); // waiters resume after this
 }
 
 QCoro::Task<AuthSession> AuthClient::doRefresh(QString refreshToken) {

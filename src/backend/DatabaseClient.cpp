@@ -105,7 +105,8 @@ QCoro::Task<QByteArray> DatabaseClient::execute(HttpRequest request) {
             co_await m_http.clock().sleep(std::chrono::seconds(seconds));
             request.setHeader("X-Retry-Count", QByteArray::number(repeat));
         }
-        request.setHeader("Authorization", co_await m_auth.bearerForRequest());
+        const QByteArray bearer = co_await m_auth.bearerForRequest();
+        request.setHeader("Authorization", bearer);
 
         const bool mayRepeat = repeatable && repeat < kMaxRepeats;
         HttpResponse response;

@@ -86,7 +86,8 @@ QCoro::Task<void> StorageClient::upload(const QString& bucket, const QString& pa
     request.setHeader("x-upsert", "false");
     request.setHeader("Cache-Control", "max-age=3600");
     request.setHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
-    json::decodeObject<UploadReply>(co_await execute(std::move(request)));
+    const QByteArray reply = co_await execute(std::move(request));
+    json::decodeObject<UploadReply>(reply);
 }
 
 QCoro::Task<QUrl> StorageClient::createSignedUrl(const QString& bucket, const QString& path,
@@ -97,7 +98,8 @@ QCoro::Task<QUrl> StorageClient::createSignedUrl(const QString& bucket, const QS
                         m_http.commonHeaders(),
                         QJsonDocument(QJsonObject{{"expiresIn"_L1, expiresInSeconds}})
                             .toJson(QJsonDocument::Compact)};
-    const auto reply = json::decodeObject<SignedUrlReply>(co_await execute(std::move(request)));
+    const QByteArray replyBody = co_await execute(std::move(request));
+    const auto reply = json::decodeObject<SignedUrlReply>(replyBody);
 
     QByteArray base = m_base.toEncoded();
     while (base.endsWith('/'))
@@ -114,13 +116,15 @@ QCoro::Task<void> StorageClient::remove(const QString& bucket, const QStringList
         m_http.commonHeaders(),
         QJsonDocument(QJsonObject{{"prefixes"_L1, QJsonArray::fromStringList(paths)}})
             .toJson(QJsonDocument::Compact)};
-    json::decodeList<RemovedObject>(co_await execute(std::move(request)));
+    const QByteArray reply = co_await execute(std::move(request));
+    json::decodeList<RemovedObject>(reply);
 }
 
 QCoro::Task<QByteArray> StorageClient::execute(HttpRequest request) {
     if (request.body && !request.hasHeader("Content-Type"))
         request.setHeader("Content-Type", "application/json");
-    request.setHeader("Authorization", co_await m_auth.bearerForRequest());
+    const QByteArray bearer = co_await m_auth.bearerForRequest();
+    request.setHeader("Authorization", bearer);
     const HttpResponse response = co_await m_http.send(request);
     if (!response.isSuccess())
         std::rethrow_exception(backend_errors::storageError(response));

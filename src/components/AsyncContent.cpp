@@ -31,8 +31,9 @@ AsyncContent::Panel AsyncContent::panelFor(bool isLoading, const std::optional<Q
     return Panel::Content;
 }
 
-AsyncContent::AsyncContent(ContentFactory content, QWidget* parent)
-    : QWidget(parent), m_factory(std::move(content)), m_stack(new QStackedLayout(this)) {
+AsyncContent::AsyncContent(QWidget* content, QWidget* parent)
+    : QWidget(parent), m_stack(new QStackedLayout(this)),
+      m_content(content ? content : new QWidget) {
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_spinnerPage = centredSpinner();
 
@@ -65,6 +66,7 @@ AsyncContent::AsyncContent(ContentFactory content, QWidget* parent)
 
     m_stack->addWidget(m_spinnerPage);
     m_stack->addWidget(m_errorPage);
+    m_stack->addWidget(m_content);
     showPanel();
 }
 
@@ -89,12 +91,6 @@ void AsyncContent::showPanel() {
         m_stack->setCurrentWidget(m_errorPage);
         break;
     case Panel::Content:
-        if (!m_content) {
-            m_content = m_factory ? m_factory() : nullptr;
-            if (!m_content)
-                m_content = new QWidget;
-            m_stack->addWidget(m_content);
-        }
         m_stack->setCurrentWidget(m_content);
         break;
     }

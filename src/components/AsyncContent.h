@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QLabel;
@@ -11,8 +10,9 @@ class QStackedLayout;
 
 // Wraps a screen's body: a large spinner while its first load runs, an error
 // panel with Retry while it holds an error, its own content otherwise. The
-// content is built on first display and then kept, hidden while the spinner or
-// the error shows, so what the user typed in it survives a failed action.
+// content widget is the screen's own and lives as long as the wrapper; it is
+// only hidden while the spinner or the error shows, so what the user typed in
+// it survives a failed action and the screen's pointers into it stay valid.
 class AsyncContent : public QWidget {
     Q_OBJECT
 public:
@@ -21,8 +21,8 @@ public:
     // Loading wins over an error; an error (even an empty text) over content.
     static Panel panelFor(bool isLoading, const std::optional<QString>& error);
 
-    using ContentFactory = std::function<QWidget*()>;
-    explicit AsyncContent(ContentFactory content, QWidget* parent = nullptr);
+    // Takes ownership of `content`.
+    explicit AsyncContent(QWidget* content, QWidget* parent = nullptr);
 
     void setState(bool isLoading, const std::optional<QString>& error);
     void setLoading(bool isLoading) { setState(isLoading, m_error); }
@@ -31,7 +31,6 @@ public:
     bool isLoading() const { return m_isLoading; }
     std::optional<QString> error() const { return m_error; }
     Panel panel() const { return m_panel; }
-    // Null until the content has been shown once.
     QWidget* content() const { return m_content; }
 
     QString errorText() const;
@@ -44,7 +43,6 @@ Q_SIGNALS:
 private:
     void showPanel();
 
-    ContentFactory m_factory;
     bool m_isLoading = false;
     std::optional<QString> m_error;
     Panel m_panel = Panel::Content;
@@ -54,5 +52,5 @@ private:
     QWidget* m_errorPage;
     QLabel* m_errorText;
     QPushButton* m_retry;
-    QWidget* m_content = nullptr;
+    QWidget* m_content;
 };

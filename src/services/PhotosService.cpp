@@ -89,7 +89,10 @@ QByteArray PhotosService::readFile(const QString& filePath) {
 
 QCoro::Task<Photo> PhotosService::upload(QUuid organizationId, Photo::EntityType entityType,
                                          QUuid entityId, QString filePath) {
-    ReadOutcome outcome = co_await QtConcurrent::run([filePath] { return readOutcome(filePath); });
+    // The future is made before the await: GCC 12 destroys a lambda made
+    // inside a co_await expression twice.
+    QFuture<ReadOutcome> reading = QtConcurrent::run([filePath] { return readOutcome(filePath); });
+    ReadOutcome outcome = co_await reading;
     if (auto* error = std::get_if<FileReadError>(&outcome))
         throw *error;
     QByteArray data = std::get<QByteArray>(std::move(outcome));

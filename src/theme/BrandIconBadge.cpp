@@ -19,33 +19,38 @@ QSize BrandIconBadge::sizeHint() const {
 
 void BrandIconBadge::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    const Geometry g = geometryFor(m_size);
     const QRectF square((width() - m_size) / 2, (height() - m_size) / 2, m_size, m_size);
+    // Looked up on every paint: the image is not kept between redraws.
+    paint(p, square, Branding::image(QString::fromLatin1(Branding::iconName)),
+          Brand::accent.resolve(this), Brand::border.resolve(this));
+}
+
+void BrandIconBadge::paint(QPainter& p, const QRectF& square, const QImage& icon,
+                           const QColor& accent, const QColor& border) {
+    p.save();
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const Geometry g = geometryFor(square.width());
     QPainterPath clip;
     clip.addRoundedRect(square, g.cornerRadius, g.cornerRadius);
     p.setClipPath(clip);
 
-    // Looked up on every paint: the image is not kept between redraws.
-    const QImage icon = Branding::image(QString::fromLatin1(Branding::iconName));
     if (!icon.isNull()) {
-        // Scale to fill, aspect kept; the overflow is clipped by the corners.
         const QSizeF scaled =
             QSizeF(icon.size()).scaled(square.size(), Qt::KeepAspectRatioByExpanding);
         QRectF target(QPointF(), scaled);
         target.moveCenter(square.center());
         p.drawImage(target, icon);
     } else {
-        p.fillPath(clip, Brand::accent.resolve(this));
-        QFont font = Fonts::system(g.letterSize, QFont::Black);
-        p.setFont(font);
+        p.fillPath(clip, accent);
+        p.setFont(Fonts::system(g.letterSize, QFont::Black));
         p.setPen(Qt::white);
         const QString letter = QString::fromLatin1(Branding::productName).left(1).toUpper();
         p.drawText(square, Qt::AlignCenter, letter);
     }
 
     p.setClipping(false);
-    p.setPen(QPen(Brand::border.resolve(this), 1));
+    p.setPen(QPen(border, 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(square.adjusted(0.5, 0.5, -0.5, -0.5), g.cornerRadius, g.cornerRadius);
+    p.restore();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
+
+class QPainter;
 
 // The square brand badge: the brand icon image when the resources hold one,
 // else the product's initial on an accent square. Either way clipped to
@@ -16,6 +19,11 @@ public:
     static Geometry geometryFor(qreal size) { return {size * 0.22, size * 0.6}; }
 
     explicit BrandIconBadge(qreal size, QWidget* parent = nullptr);
+
+    // Draws the badge into `square`: `icon` scaled to fill (aspect kept, the
+    // overflow clipped by the corners), or the initial on `accent` when null.
+    static void paint(QPainter& painter, const QRectF& square, const QImage& icon,
+                      const QColor& accent, const QColor& border);
 
     qreal badgeSize() const { return m_size; }
 

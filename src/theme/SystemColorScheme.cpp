@@ -28,7 +28,7 @@ PortalColorScheme::PortalColorScheme(QObject* parent) : SystemColorScheme(parent
     if (!bus.isConnected())
         return;
     bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"),
-                this, SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+                this, SLOT(onSettingChanged(QDBusMessage)));
 
     QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface,
                                                        QStringLiteral("Read"));
@@ -53,10 +53,11 @@ std::optional<ColorScheme> PortalColorScheme::fromPortalValue(uint value) {
     }
 }
 
-void PortalColorScheme::onSettingChanged(const QString& nameSpace, const QString& key,
-                                         const QDBusVariant& value) {
-    if (nameSpace == appearanceNamespace && key == colorSchemeKey)
-        update(value.variant());
+void PortalColorScheme::onSettingChanged(const QDBusMessage& message) {
+    const QList<QVariant> args = message.arguments();
+    if (args.size() == 3 && args.at(0).toString() == appearanceNamespace &&
+        args.at(1).toString() == colorSchemeKey)
+        update(args.at(2));
 }
 
 void PortalColorScheme::update(const QVariant& raw) {

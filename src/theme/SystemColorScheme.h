@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class QDBusVariant;
+#include <QDBusMessage>
 
 // The desktop's colour-scheme preference, where the desktop states one.
 class SystemColorScheme : public QObject {
@@ -36,7 +36,7 @@ public:
     static std::optional<ColorScheme> fromPortalValue(uint value);
 
 private Q_SLOTS:
-    void onSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
+    void onSettingChanged(const QDBusMessage& message);
 
 private:
     void update(const QVariant& value);

@@ -2,12 +2,12 @@
 // backend: its stored path, its content type, and the read that refuses
 // missing, folder and oversized files.
 
+#include "RunTask.h"
 #include "backend/BackendClient.h"
 #include "backend/SessionStore.h"
 #include "models/UploadLimits.h"
 #include "services/FileReadError.h"
 #include "services/PhotosService.h"
-#include "support/Await.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,12 +25,12 @@ struct ContentTypeCase {
 
 TEST(PhotoFile, ContentTypeFollowsTheLowerCasedExtension) {
     const ContentTypeCase cases[] = {
-        {"front door.jpg", "image/jpeg"},   {"IMG_0042.JPG", "image/jpeg"},
-        {"rack.jpeg", "image/jpeg"},        {"rack.PNG", "image/png"},
-        {"panel.heic", "image/heic"},       {"loop.gif", "image/gif"},
+        {"front door.jpg", "image/jpeg"},    {"IMG_0042.JPG", "image/jpeg"},
+        {"rack.jpeg", "image/jpeg"},         {"rack.PNG", "image/png"},
+        {"panel.heic", "image/heic"},        {"loop.gif", "image/gif"},
         {"as-built.Pdf", "application/pdf"}, {"scan.webp", "image/jpeg"},
-        {"no-extension", "image/jpeg"},     {"photo.png.bak", "image/jpeg"},
-        {"archive.tar.gz", "image/jpeg"},   {".png", "image/png"},
+        {"no-extension", "image/jpeg"},      {"photo.png.bak", "image/jpeg"},
+        {"archive.tar.gz", "image/jpeg"},    {".png", "image/png"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PhotosService::contentType(QString::fromUtf8(c.fileName)),
@@ -105,10 +105,11 @@ TEST_F(PhotoRead, UploadRefusesAnOversizedFileWithoutTalkingToTheBackend) {
     BackendClient client(QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("anon"),
                          &store);
     PhotosService photos(client);
-    const QString path = makeFile(QStringLiteral("huge video.mov"), 3 * UploadLimits::kMaxFileBytes);
+    const QString path =
+        makeFile(QStringLiteral("huge video.mov"), 3 * UploadLimits::kMaxFileBytes);
     try {
-        tw::test::await(photos.upload(QUuid::createUuid(), Photo::EntityType::asset,
-                                      QUuid::createUuid(), path));
+        run(photos.upload(QUuid::createUuid(), Photo::EntityType::asset, QUuid::createUuid(),
+                          path));
         ADD_FAILURE() << "upload succeeded";
     } catch (const FileReadError& error) {
         EXPECT_EQ(error.kind(), FileReadError::Kind::TooLarge);

@@ -455,6 +455,13 @@ create function app_private.require_user() returns uuid
   end
   $$;
 
+-- btrim() alone keeps tabs and line breaks, which would let a name of only
+-- blanks through.
+create function app_private.trim_blank(value text) returns text
+  language sql immutable
+  set search_path = ''
+  as $$ select regexp_replace(coalesce(value, ''), '^[[:space:]]+|[[:space:]]+$', '', 'g') $$;
+
 -- A short, readable, unique key for a workspace name.
 create function app_private.slugify(name text) returns text
   language sql immutable
@@ -471,7 +478,7 @@ create function public.create_first_organization(org_name text) returns json
   as $$
   declare
     uid uuid := app_private.require_user();
-    clean_name text := btrim(coalesce(org_name, ''));
+    clean_name text := app_private.trim_blank(org_name);
     base_slug text;
     candidate text;
     org public.organizations;
@@ -506,7 +513,7 @@ create function public.create_org_invite(
   as $$
   declare
     uid uuid := app_private.require_user();
-    clean_email text := btrim(coalesce(invite_email, ''));
+    clean_email text := app_private.trim_blank(invite_email);
     org public.organizations;
     invite public.organization_invites;
     token text;
@@ -565,7 +572,7 @@ create function public.revoke_org_invite(invite_id uuid) returns void
       from public.organization_invites i where i.id = revoke_org_invite.invite_id;
     -- Invitations of workspaces the caller does not belong to do not exist for them.
     if org_id is null or not app_private.is_member(org_id) then
-      raise exception 'Invitation not found' using errcode = 'P0002';
+      raise exception 'Invitation not found' using errcode = 'P0001';
     end if;
     if not app_private.can_manage_team(org_id) then
       raise exception 'Only owners and admins can revoke invitations' using errcode = '42501';

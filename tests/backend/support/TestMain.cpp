@@ -1,5 +1,3 @@
-// GoogleTest entry for tests that need a Qt application object (event loop,
-// network, thread pool).
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>

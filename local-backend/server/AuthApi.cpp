@@ -1,0 +1,338 @@
+#include "AuthApi.h"
+
+#include "Backend.h"
+#include "Caller.h"
+#include "Jwt.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+namespace lb {
+
+namespace {
+
+constexpr int kMinPasswordLength = 6;
+// bcrypt reads only the first 72 bytes; a longer password would silently
+// match any other with the same start.
+constexpr int kMaxPasswordBytes = 72;
+
+HttpResponse authError(int status, const char* code, const QString& message,
+                       const QJsonObject& extra = {}) {
+    QJsonObject body = extra;
+    body["code"] = QString::fromLatin1(code);
+    body["error_code"] = QString::fromLatin1(code);
+    body["message"] = message;
+    body["msg"] = message;
+    return HttpResponse::json(status, body);
+}
+
+bool readBody(const HttpRequest& request, QJsonObject& out) {
+    if (request.body.trimmed().isEmpty()) {
+        out = {};
+        return true;
+    }
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(request.body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    out = doc.object();
+    return true;
+}
+
+HttpResponse badJson() {
+    return authError(400, "bad_json", QStringLiteral("Could not parse request body as JSON"));
+}
+
+bool looksLikeEmail(const QString& email) {
+    static const QRegularExpression pattern(QStringLiteral(R"(^[^@\s]+@[^@\s]+\.[^@\s]+$)"));
+    return email.size() <= 255 && pattern.match(email).hasMatch();
+}
+
+QByteArray tokenHash(const QByteArray& token) {
+    // Only a digest is kept, so a copy of the database cannot be used to sign in.
+    return QCryptographicHash::hash(token, QCryptographicHash::Sha256).toHex();
+}
+
+std::optional<HttpResponse> checkPassword(const QString& password) {
+    if (password.isEmpty())
+        return authError(400, "validation_failed",
+                         QStringLiteral("Signup requires a valid password"));
+    if (password.toUtf8().size() > kMaxPasswordBytes)
+        return authError(400, "validation_failed",
+                         QStringLiteral("Password cannot be longer than 72 characters"));
+    if (password.size() < kMinPasswordLength) {
+        QJsonObject extra;
+        extra["weak_password"] = QJsonObject{{"reasons", QJsonArray{"length"}}};
+        return authError(422, "weak_password",
+                         QStringLiteral("Password should be at least 6 characters."), extra);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+HttpResponse AuthApi::handle(const HttpRequest& request, const QString& route) {
+    const QByteArray& m = request.method;
+    if (route == QLatin1String("signup") && m == "POST")
+        return signUp(request);
+    if (route == QLatin1String("token") && m == "POST")
+        return token(request);
+    if (route == QLatin1String("recover") && m == "POST")
+        return recover(request);
+    if (route == QLatin1String("logout") && m == "POST")
+        return logout(request);
+    if (route == QLatin1String("user") && m == "GET")
+        return user(request);
+    if (route == QLatin1String("verify") && m == "GET")
+        return verify(request);
+    return authError(404, "not_found", QStringLiteral("Not Found"));
+}
+
+QJsonObject AuthApi::userJson(const QString& userId) {
+    const PgResult r = backend_.db().exec(
+        "select json_build_object('id', u.id, 'aud', 'authenticated', 'role', 'authenticated', "
+        "'email', u.email, 'email_confirmed_at', u.email_confirmed_at, "
+        "'confirmed_at', u.email_confirmed_at, 'phone', '', "
+        "'app_metadata', json_build_object('provider', 'email', 'providers', "
+        "json_build_array('email')), 'user_metadata', u.raw_user_meta_data, "
+        "'identities', '[]'::json, 'created_at', u.created_at, 'updated_at', u.updated_at, "
+        "'is_anonymous', false)::text from auth.users u where u.id = $1",
+        {PgParam::text(userId)});
+    if (r.rows() == 0)
+        return {};
+    return QJsonDocument::fromJson(r.bytes(0, 0)).object();
+}
+
+QByteArray AuthApi::storeRefreshToken(const QString& userId, const QString& sessionId,
+                                      const QByteArray& parentHash) {
+    const QByteArray token = jwt::randomToken(32);
+    backend_.db().exec("insert into auth.refresh_tokens (token, user_id, session_id, parent) "
+                       "values ($1, $2, $3, $4)",
+                       {PgParam::utf8(tokenHash(token)), PgParam::text(userId),
+                        PgParam::text(sessionId),
+                        parentHash.isEmpty() ? PgParam::null() : PgParam::utf8(parentHash)});
+    return token;
+}
+
+QJsonObject AuthApi::sessionFor(const QString& userId, const QString& sessionId,
+                                const QByteArray& refreshToken) {
+    const QJsonObject user = userJson(userId);
+    const qint64 now = backend_.now();
+    const qint64 lifetime = backend_.settings().accessTokenLifetime;
+    QJsonObject claims;
+    claims["aud"] = "authenticated";
+    claims["exp"] = double(now + lifetime);
+    claims["iat"] = double(now);
+    claims["sub"] = userId;
+    claims["email"] = user.value("email");
+    claims["phone"] = "";
+    claims["role"] = "authenticated";
+    claims["aal"] = "aal1";
+    claims["session_id"] = sessionId;
+    claims["is_anonymous"] = false;
+    claims["app_metadata"] = user.value("app_metadata");
+    claims["user_metadata"] = user.value("user_metadata");
+
+    QJsonObject session;
+    session["access_token"] = QString::fromLatin1(jwt::sign(claims, backend_.jwtSecret()));
+    session["token_type"] = "bearer";
+    session["expires_in"] = double(lifetime);
+    session["expires_at"] = double(now + lifetime);
+    session["refresh_token"] = QString::fromLatin1(refreshToken);
+    session["user"] = user;
+    return session;
+}
+
+QJsonObject AuthApi::newSession(const QString& userId) {
+    const PgResult s = backend_.db().exec(
+        "insert into auth.sessions (user_id) values ($1) returning id", {PgParam::text(userId)});
+    const QString sessionId = s.text(0, 0);
+    return sessionFor(userId, sessionId, storeRefreshToken(userId, sessionId, {}));
+}
+
+HttpResponse AuthApi::signUp(const HttpRequest& request) {
+    QJsonObject body;
+    if (!readBody(request, body))
+        return badJson();
+    const QString email = body.value("email").toString().trimmed().toLower();
+    const QString password = body.value("password").toString();
+    if (!body.value("email").isString() || !looksLikeEmail(email))
+        return authError(400, "validation_failed",
+                         QStringLiteral("Unable to validate email address: invalid format"));
+    if (auto refusal = checkPassword(password))
+        return *refusal;
+    QJsonObject metadata = body.value("data").toObject();
+
+    PgConnection& db = backend_.db();
+    PgTransaction tx(db);
+    const PgResult inserted =
+        db.exec("insert into auth.users (email, encrypted_password, email_confirmed_at, "
+                "raw_user_meta_data) "
+                "values ($1, extensions.crypt($2, extensions.gen_salt('bf')), "
+                "case when $3::boolean then null else now() end, $4::jsonb) "
+                "on conflict (email) do nothing returning id",
+                {PgParam::text(email), PgParam::text(password),
+                 PgParam::utf8(backend_.settings().confirmEmail ? "true" : "false"),
+                 PgParam::utf8(QJsonDocument(metadata).toJson(QJsonDocument::Compact))});
+    if (inserted.rows() == 0)
+        return authError(422, "user_already_exists", QStringLiteral("User already registered"));
+    const QString userId = inserted.text(0, 0);
+
+    if (backend_.settings().confirmEmail) {
+        const QJsonObject user = userJson(userId);
+        const qint64 now = backend_.now();
+        const QByteArray token = jwt::sign({{"sub", userId},
+                                            {"purpose", "signup"},
+                                            {"iat", double(now)},
+                                            {"exp", double(now + 24 * 3600)}},
+                                           backend_.jwtSecret());
+        tx.commit();
+        backend_.outbox().write(email, QStringLiteral("Confirm Your Signup"),
+                                QStringLiteral("Follow this link to confirm your user:\n\n"
+                                               "http://%1:%2/auth/v1/verify?type=signup&token=%3\n")
+                                    .arg(backend_.settings().host)
+                                    .arg(backend_.settings().port)
+                                    .arg(QString::fromLatin1(token)));
+        return HttpResponse::json(200, user);
+    }
+    const QJsonObject session = newSession(userId);
+    tx.commit();
+    return HttpResponse::json(200, session);
+}
+
+HttpResponse AuthApi::token(const HttpRequest& request) {
+    QJsonObject body;
+    if (!readBody(request, body))
+        return badJson();
+    const QString grant = request.queryValue("grant_type");
+    if (grant == QLatin1String("password"))
+        return passwordGrant(body);
+    if (grant == QLatin1String("refresh_token"))
+        return refreshGrant(body);
+    return authError(400, "unsupported_grant_type", QStringLiteral("unsupported_grant_type"));
+}
+
+HttpResponse AuthApi::passwordGrant(const QJsonObject& body) {
+    const QString email = body.value("email").toString().trimmed().toLower();
+    const QString password = body.value("password").toString();
+    if (email.isEmpty() || password.isEmpty())
+        return authError(400, "validation_failed", QStringLiteral("missing email or phone"));
+    PgConnection& db = backend_.db();
+    PgTransaction tx(db);
+    const PgResult r = db.exec(
+        "select id, email_confirmed_at is not null from auth.users "
+        "where email = $1 and encrypted_password = extensions.crypt($2, encrypted_password)",
+        {PgParam::text(email), PgParam::text(password)});
+    if (r.rows() == 0)
+        return authError(400, "invalid_credentials", QStringLiteral("Invalid login credentials"));
+    if (!r.boolean(0, 1))
+        return authError(400, "email_not_confirmed", QStringLiteral("Email not confirmed"));
+    const QJsonObject session = newSession(r.text(0, 0));
+    tx.commit();
+    return HttpResponse::json(200, session);
+}
+
+HttpResponse AuthApi::refreshGrant(const QJsonObject& body) {
+    const QByteArray token = body.value("refresh_token").toString().toUtf8();
+    if (token.isEmpty())
+        return authError(400, "validation_failed", QStringLiteral("Refresh Token is required"));
+    const QByteArray hash = tokenHash(token);
+    PgConnection& db = backend_.db();
+    PgTransaction tx(db);
+    const PgResult found =
+        db.exec("select user_id, session_id, revoked from auth.refresh_tokens where token = $1 "
+                "for update",
+                {PgParam::utf8(hash)});
+    if (found.rows() == 0)
+        return authError(400, "refresh_token_not_found",
+                         QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"));
+    const QString userId = found.text(0, 0);
+    const QString sessionId = found.text(0, 1);
+    if (found.boolean(0, 2)) {
+        // A used token coming back means it leaked: end the whole session.
+        db.exec("delete from auth.sessions where id = $1", {PgParam::text(sessionId)});
+        tx.commit();
+        return authError(400, "refresh_token_already_used",
+                         QStringLiteral("Invalid Refresh Token: Already Used"));
+    }
+    db.exec("update auth.refresh_tokens set revoked = true where token = $1",
+            {PgParam::utf8(hash)});
+    const QByteArray next = storeRefreshToken(userId, sessionId, hash);
+    const QJsonObject session = sessionFor(userId, sessionId, next);
+    tx.commit();
+    return HttpResponse::json(200, session);
+}
+
+HttpResponse AuthApi::recover(const HttpRequest& request) {
+    QJsonObject body;
+    if (!readBody(request, body))
+        return badJson();
+    const QString email = body.value("email").toString().trimmed().toLower();
+    if (!looksLikeEmail(email))
+        return authError(400, "validation_failed",
+                         QStringLiteral("Unable to validate email address: invalid format"));
+    const PgResult r =
+        backend_.db().exec("select 1 from auth.users where email = $1", {PgParam::text(email)});
+    // The answer is the same whether or not the address has an account.
+    if (r.rows() > 0) {
+        backend_.outbox().write(
+            email, QStringLiteral("Reset Your Password"),
+            QStringLiteral("Someone asked to reset the password of %1 on the local backend.\n"
+                           "The local backend does not change passwords by mail link; sign up "
+                           "with a new address or reset the data folder instead.\n")
+                .arg(email));
+    }
+    return HttpResponse::json(200, QJsonObject{});
+}
+
+HttpResponse AuthApi::logout(const HttpRequest& request) {
+    const QString scope = request.hasQuery("scope") ? request.queryValue("scope") : "global";
+    if (scope != QLatin1String("global"))
+        return authError(400, "validation_failed",
+                         QStringLiteral("Only the global sign-out scope is supported"));
+    const Gate gate =
+        admitBearer(request.header("authorization"), backend_.jwtSecret(), backend_.now());
+    if (gate.admission != Admission::Admitted || gate.caller.isAnonymous())
+        return authError(401, "no_authorization",
+                         QStringLiteral("This endpoint requires a valid Bearer token"));
+    // Sessions own their refresh tokens, so this ends every one of them.
+    backend_.db().exec("delete from auth.sessions where user_id = $1",
+                       {PgParam::text(gate.caller.userId)});
+    return HttpResponse::empty(204);
+}
+
+HttpResponse AuthApi::user(const HttpRequest& request) {
+    const Gate gate =
+        admitBearer(request.header("authorization"), backend_.jwtSecret(), backend_.now());
+    if (gate.admission != Admission::Admitted || gate.caller.isAnonymous())
+        return authError(401, "no_authorization",
+                         QStringLiteral("This endpoint requires a valid Bearer token"));
+    const PgResult s = backend_.db().exec(
+        "select 1 from auth.sessions where id::text = $1 and user_id = $2",
+        {PgParam::text(gate.caller.sessionId), PgParam::text(gate.caller.userId)});
+    const QJsonObject user = userJson(gate.caller.userId);
+    if (user.isEmpty())
+        return authError(403, "user_not_found",
+                         QStringLiteral("User from sub claim in JWT does not exist"));
+    if (s.rows() == 0)
+        return authError(403, "session_not_found",
+                         QStringLiteral("Session from session_id claim in JWT does not exist"));
+    return HttpResponse::json(200, user);
+}
+
+HttpResponse AuthApi::verify(const HttpRequest& request) {
+    const jwt::Verified v =
+        jwt::verify(request.queryValue("token").toUtf8(), backend_.jwtSecret(), backend_.now());
+    if (request.queryValue("type") != QLatin1String("signup") || v.check != jwt::Check::Valid ||
+        v.claims.value("purpose").toString() != QLatin1String("signup"))
+        return authError(403, "otp_expired",
+                         QStringLiteral("Email link is invalid or has expired"));
+    backend_.db().exec("update auth.users set email_confirmed_at = coalesce(email_confirmed_at, "
+                       "now()), updated_at = now() where id::text = $1",
+                       {PgParam::text(v.claims.value("sub").toString())});
+    return HttpResponse::json(200, QJsonObject{{"message", "Email confirmed"}});
+}
+
+} // namespace lb

@@ -1,0 +1,123 @@
+#include "Backend.h"
+
+#include "AuthApi.h"
+#include "Caller.h"
+#include "RestApi.h"
+#include "RestQuery.h"
+#include "StorageApi.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QJsonObject>
+
+namespace lb {
+
+namespace {
+
+enum class Service { Auth, Rest, Storage, None };
+
+HttpResponse refusal(Service service, Admission why) {
+    QString message;
+    switch (why) {
+    case Admission::MissingApiKey:
+        message = QStringLiteral("No API key found in request");
+        break;
+    case Admission::InvalidApiKey:
+        message = QStringLiteral("Invalid API key");
+        break;
+    case Admission::ExpiredToken:
+        message = QStringLiteral("JWT expired");
+        break;
+    default:
+        message = QStringLiteral("Invalid JWT");
+        break;
+    }
+    HttpResponse r;
+    if (service == Service::Storage) {
+        r = StorageApi::error(401, QStringLiteral("Unauthorized"), message);
+    } else if (service == Service::Rest) {
+        const char* code = why == Admission::ExpiredToken ? "PGRST303" : "PGRST301";
+        if (why == Admission::MissingApiKey || why == Admission::InvalidApiKey)
+            code = "PGRST302";
+        r = restFault({401, QString::fromLatin1(code), message, {}, {}});
+        r.withHeader("WWW-Authenticate", "Bearer error=\"invalid_token\"");
+    } else {
+        const char* code = why == Admission::MissingApiKey || why == Admission::InvalidApiKey
+                               ? "no_authorization"
+                               : "bad_jwt";
+        r = HttpResponse::json(
+            401, QJsonObject{
+                     {"code", code}, {"error_code", code}, {"message", message}, {"msg", message}});
+    }
+    return r;
+}
+
+} // namespace
+
+Backend::Backend(Settings settings, QByteArray jwtSecret, QByteArray anonKey)
+    : settings_(std::move(settings)), jwtSecret_(std::move(jwtSecret)),
+      anonKey_(std::move(anonKey)), db_(settings_.conninfo()), catalog_(db_),
+      outbox_(settings_.outboxDir), auth_(std::make_unique<AuthApi>(*this)),
+      rest_(std::make_unique<RestApi>(*this)), storage_(std::make_unique<StorageApi>(*this)) {}
+
+Backend::~Backend() = default;
+
+qint64 Backend::now() const {
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+HttpResponse Backend::handle(const HttpRequest& request) {
+    QList<QByteArray> raw = request.path.split('/');
+    raw.removeFirst(); // before the leading "/"
+    Service service = Service::None;
+    if (raw.size() >= 2 && raw[1] == "v1") {
+        if (raw[0] == "auth")
+            service = Service::Auth;
+        else if (raw[0] == "rest")
+            service = Service::Rest;
+        else if (raw[0] == "storage")
+            service = Service::Storage;
+    }
+    const QList<QByteArray> rest = raw.mid(2);
+    try {
+        HttpResponse response;
+        if (service == Service::None) {
+            response = HttpResponse::json(
+                404, QJsonObject{{"message", "no Route matched with those values"}});
+        } else if (service == Service::Storage && StorageApi::isSignedDownload(request, rest)) {
+            response = storage_->download(request, rest);
+        } else {
+            const Gate gate = admit(request, anonKey_, jwtSecret_, now());
+            if (service == Service::Auth) {
+                // The auth endpoints read their own bearer; only the key is checked here.
+                if (gate.admission == Admission::MissingApiKey ||
+                    gate.admission == Admission::InvalidApiKey)
+                    response = refusal(service, gate.admission);
+                else
+                    response = auth_->handle(request, rest.size() == 1 ? QString::fromUtf8(rest[0])
+                                                                       : QString());
+                response.withHeader("X-Supabase-Api-Version", "2024-01-01");
+            } else if (gate.admission != Admission::Admitted) {
+                response = refusal(service, gate.admission);
+            } else if (service == Service::Rest) {
+                QStringList segments;
+                for (const QByteArray& s : rest)
+                    segments.append(QString::fromUtf8(QByteArray::fromPercentEncoding(s)));
+                response = rest_->handle(request, segments, gate.caller);
+            } else {
+                response = storage_->handle(request, rest, gate.caller);
+            }
+        }
+        return response;
+    } catch (const std::exception& e) {
+        qWarning("request %s %s failed: %s", request.method.constData(), request.path.constData(),
+                 e.what());
+        HttpResponse r = HttpResponse::json(
+            500, QJsonObject{{"code", "internal"}, {"message", "Internal Server Error"}});
+        if (service == Service::Auth)
+            r.withHeader("X-Supabase-Api-Version", "2024-01-01");
+        return r;
+    }
+}
+
+} // namespace lb

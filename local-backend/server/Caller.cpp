@@ -1,0 +1,70 @@
+#include "Caller.h"
+
+#include "Jwt.h"
+#include "Pg.h"
+
+#include <QJsonDocument>
+#include <QUuid>
+
+namespace lb {
+
+namespace {
+
+Gate fromToken(const QByteArray& token, const QByteArray& secret, qint64 now) {
+    Gate gate;
+    const jwt::Verified v = jwt::verify(token, secret, now);
+    if (v.check == jwt::Check::Expired) {
+        gate.admission = Admission::ExpiredToken;
+        return gate;
+    }
+    if (v.check != jwt::Check::Valid)
+        return gate;
+    const QString role = v.claims.value("role").toString();
+    if (role == QLatin1String("authenticated")) {
+        const QString sub = v.claims.value("sub").toString();
+        if (QUuid::fromString(sub).isNull())
+            return gate;
+        gate.caller.role = "authenticated";
+        gate.caller.userId = sub;
+        gate.caller.sessionId = v.claims.value("session_id").toString();
+    } else if (role == QLatin1String("anon")) {
+        gate.caller.role = "anon";
+    } else {
+        return gate;
+    }
+    gate.caller.claims = v.claims;
+    gate.admission = Admission::Admitted;
+    return gate;
+}
+
+} // namespace
+
+Gate admitBearer(const QByteArray& authorization, const QByteArray& secret, qint64 now) {
+    const QByteArray value = authorization.trimmed();
+    if (value.size() < 7 || value.left(7).toLower() != "bearer ")
+        return {};
+    return fromToken(value.mid(7).trimmed(), secret, now);
+}
+
+Gate admit(const HttpRequest& request, const QByteArray& anonKey, const QByteArray& secret,
+           qint64 now) {
+    const QByteArray apiKey = request.header("apikey").trimmed();
+    if (apiKey.isEmpty())
+        return {Admission::MissingApiKey, {}};
+    if (apiKey != anonKey)
+        return {Admission::InvalidApiKey, {}};
+    const QByteArray authorization = request.header("authorization");
+    if (authorization.isEmpty())
+        return fromToken(apiKey, secret, now);
+    return admitBearer(authorization, secret, now);
+}
+
+void applyCaller(PgConnection& db, const Caller& caller) {
+    const QByteArray claims = QJsonDocument(caller.claims).toJson(QJsonDocument::Compact);
+    db.exec("select set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
+            "set_config('request.jwt.claim.sub', $3, true), "
+            "set_config('request.jwt.claim.role', $1, true)",
+            {PgParam::utf8(caller.role), PgParam::utf8(claims), PgParam::text(caller.userId)});
+}
+
+} // namespace lb

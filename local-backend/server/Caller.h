@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Http.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+namespace lb {
+
+class PgConnection;
+
+// Who sent a request, as its verified token says. Only two database roles are
+// ever used, whatever role a token names.
+struct Caller {
+    QByteArray role; // "anon" or "authenticated"
+    QJsonObject claims;
+    QString userId;    // empty for anonymous callers
+    QString sessionId; // empty for anonymous callers
+
+    bool isAnonymous() const { return role != "authenticated"; }
+};
+
+enum class Admission { Admitted, MissingApiKey, InvalidApiKey, InvalidToken, ExpiredToken };
+
+struct Gate {
+    Admission admission = Admission::InvalidToken;
+    Caller caller;
+};
+
+// Checks the public key and the bearer. Without an Authorization header the
+// public key itself is the bearer, as the hosted gateway does.
+Gate admit(const HttpRequest& request, const QByteArray& anonKey, const QByteArray& secret,
+           qint64 nowSeconds);
+
+// Reads the bearer of a request as a user's token, ignoring the public key.
+Gate admitBearer(const QByteArray& authorization, const QByteArray& secret, qint64 nowSeconds);
+
+// Inside an open transaction: switches to the caller's role and publishes the
+// claims where row-level security reads them.
+void applyCaller(PgConnection& db, const Caller& caller);
+
+} // namespace lb

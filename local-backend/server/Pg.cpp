@@ -1,0 +1,103 @@
+#include "Pg.h"
+
+#include <utility>
+
+namespace lb {
+
+PgError::PgError(QByteArray state, QString msg, QString det, QString hnt)
+    : std::runtime_error(msg.toStdString()), sqlState(std::move(state)), message(std::move(msg)),
+      detail(std::move(det)), hint(std::move(hnt)) {}
+
+QByteArray PgResult::bytes(int row, int col) const {
+    return QByteArray(PQgetvalue(result_.get(), row, col), PQgetlength(result_.get(), row, col));
+}
+
+PgConnection::PgConnection(QByteArray conninfo) : conninfo_(std::move(conninfo)) {}
+
+PgConnection::~PgConnection() {
+    if (conn_)
+        PQfinish(conn_);
+}
+
+void PgConnection::connect() {
+    if (conn_)
+        PQfinish(conn_);
+    conn_ = PQconnectdb(conninfo_.constData());
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        QString why = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+        throw PgError("08006", QStringLiteral("Database connection failed: %1").arg(why));
+    }
+    // Row JSON renders timestamptz in the session time zone; clients expect UTC.
+    PQclear(PQexec(conn_, "set time zone 'UTC'"));
+}
+
+PgResult PgConnection::exec(const QByteArray& sql, const QVector<PgParam>& params) {
+    return run(sql, params, 0);
+}
+
+PgResult PgConnection::execBinary(const QByteArray& sql, const QVector<PgParam>& params) {
+    return run(sql, params, 1);
+}
+
+PgResult PgConnection::run(const QByteArray& sql, const QVector<PgParam>& params,
+                           int resultFormat) {
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+        connect();
+    const int n = int(params.size());
+    QVector<Oid> types(n);
+    QVector<const char*> values(n);
+    QVector<int> lengths(n);
+    QVector<int> formats(n);
+    for (int i = 0; i < n; ++i) {
+        const PgParam& p = params[i];
+        types[i] = p.type;
+        values[i] = p.isNull ? nullptr : p.value.constData();
+        lengths[i] = int(p.value.size());
+        formats[i] = p.binary ? 1 : 0;
+    }
+    PGresult* raw = PQexecParams(conn_, sql.constData(), n, types.data(), values.data(),
+                                 lengths.data(), formats.data(), resultFormat);
+    PgResult result(raw);
+    const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        return result;
+    auto field = [raw](int code) {
+        const char* v = raw ? PQresultErrorField(raw, code) : nullptr;
+        return v ? QString::fromUtf8(v) : QString();
+    };
+    QByteArray state = field(PG_DIAG_SQLSTATE).toLatin1();
+    QString message = field(PG_DIAG_MESSAGE_PRIMARY);
+    if (message.isEmpty())
+        message = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+    if (state.isEmpty())
+        state = "08006";
+    throw PgError(state, message, field(PG_DIAG_MESSAGE_DETAIL), field(PG_DIAG_MESSAGE_HINT));
+}
+
+QByteArray PgConnection::quoteIdent(const QString& name) {
+    QByteArray out = "\"";
+    out += name.toUtf8().replace('"', "\"\"");
+    out += '"';
+    return out;
+}
+
+PgTransaction::PgTransaction(PgConnection& db) : db_(db) {
+    db_.exec("begin");
+}
+
+PgTransaction::~PgTransaction() {
+    if (open_) {
+        try {
+            db_.exec("rollback");
+        } catch (...) {
+            // A broken connection has already dropped the transaction.
+        }
+    }
+}
+
+void PgTransaction::commit() {
+    db_.exec("commit");
+    open_ = false;
+}
+
+} // namespace lb

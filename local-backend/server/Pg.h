@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+#include <libpq-fe.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace lb {
+
+// A failed statement, carrying what PostgreSQL said so replies can be mapped
+// to the status codes clients expect.
+class PgError : public std::runtime_error {
+public:
+    PgError(QByteArray sqlState, QString message, QString detail = {}, QString hint = {});
+
+    QByteArray sqlState;
+    QString message;
+    QString detail;
+    QString hint;
+};
+
+// One bound parameter. Request text only ever reaches PostgreSQL this way.
+struct PgParam {
+    QByteArray value;
+    bool isNull = false;
+    bool binary = false;
+    Oid type = 0; // 0 lets the server infer the type from context
+
+    static PgParam text(const QString& s) { return {s.toUtf8(), false, false, 0}; }
+    static PgParam utf8(const QByteArray& s) { return {s, false, false, 0}; }
+    static PgParam null() { return {{}, true, false, 0}; }
+    static PgParam bytes(const QByteArray& data) { return {data, false, true, 17 /* bytea */}; }
+    static PgParam typed(const QByteArray& s, Oid oid) { return {s, false, false, oid}; }
+};
+
+class PgResult {
+public:
+    PgResult() = default;
+    explicit PgResult(PGresult* r) : result_(r, &PQclear) {}
+
+    int rows() const { return result_ ? PQntuples(result_.get()) : 0; }
+    bool isNull(int row, int col) const { return PQgetisnull(result_.get(), row, col) != 0; }
+    QByteArray bytes(int row, int col) const;
+    QString text(int row, int col) const { return QString::fromUtf8(bytes(row, col)); }
+    bool boolean(int row, int col) const { return bytes(row, col) == "t"; }
+
+private:
+    std::shared_ptr<PGresult> result_;
+};
+
+// A single synchronous connection. The server handles one request at a time
+// on its event loop, so one connection is all it needs.
+class PgConnection {
+public:
+    explicit PgConnection(QByteArray conninfo);
+    ~PgConnection();
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    void connect();
+    PgResult exec(const QByteArray& sql, const QVector<PgParam>& params = {});
+    // Columns returned as binary (bytea payloads) instead of text.
+    PgResult execBinary(const QByteArray& sql, const QVector<PgParam>& params = {});
+
+    // Quotes an identifier that has already been checked against the catalog.
+    static QByteArray quoteIdent(const QString& name);
+
+private:
+    PgResult run(const QByteArray& sql, const QVector<PgParam>& params, int resultFormat);
+
+    QByteArray conninfo_;
+    PGconn* conn_ = nullptr;
+};
+
+// Rolls back unless committed, so an exception anywhere in a request leaves
+// nothing half-written.
+class PgTransaction {
+public:
+    explicit PgTransaction(PgConnection& db);
+    ~PgTransaction();
+    PgTransaction(const PgTransaction&) = delete;
+    PgTransaction& operator=(const PgTransaction&) = delete;
+
+    void commit();
+
+private:
+    PgConnection& db_;
+    bool open_ = true;
+};
+
+} // namespace lb

@@ -1,0 +1,235 @@
+#include "RestApi.h"
+
+#include "Backend.h"
+#include "RestQuery.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <QtGlobal>
+
+#include <algorithm>
+
+namespace lb {
+
+namespace {
+
+bool wantsRepresentation(const HttpRequest& request) {
+    for (const QByteArray& token : request.header("prefer").split(',')) {
+        if (token.trimmed() == "return=representation")
+            return true;
+    }
+    return false;
+}
+
+RestFault invalidBody(const QString& message) {
+    return {400, "PGRST102", message, {}, {}};
+}
+
+QByteArray paramRef(const QVector<PgParam>& params) {
+    return "$" + QByteArray::number(params.size());
+}
+
+// What a JSON argument becomes as a text parameter: strings as they are,
+// everything else in its JSON spelling (so json/jsonb arguments get JSON).
+PgParam argumentParam(const QJsonValue& value, Oid type) {
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return PgParam::null();
+    case QJsonValue::String:
+        return PgParam::typed(value.toString().toUtf8(), type);
+    case QJsonValue::Bool:
+        return PgParam::typed(value.toBool() ? "true" : "false", type);
+    case QJsonValue::Double:
+        return PgParam::typed(
+            QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).mid(1).chopped(1),
+            type);
+    case QJsonValue::Array:
+        return PgParam::typed(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact), type);
+    case QJsonValue::Object:
+        return PgParam::typed(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact), type);
+    }
+    return PgParam::null();
+}
+
+} // namespace
+
+HttpResponse RestApi::handle(const HttpRequest& request, const QStringList& segments,
+                             const Caller& caller) {
+    try {
+        if (segments.size() == 2 && segments[0] == QLatin1String("rpc")) {
+            if (request.method != "POST")
+                return restFault({405, "PGRST101", "Only POST is supported for functions", {}, {}});
+            return rpc(request, segments[1], caller);
+        }
+        if (segments.size() != 1 || segments[0].isEmpty())
+            return restFault({404, "PGRST125", "Invalid path specified in request URL", {}, {}});
+        const TableInfo* table = backend_.catalog().table(segments[0]);
+        if (!table)
+            return restFault(
+                {404,
+                 "PGRST205",
+                 QStringLiteral("Could not find the table 'public.%1' in the schema cache")
+                     .arg(segments[0]),
+                 {},
+                 {}});
+        return tableRequest(request, *table, caller);
+    } catch (const PgError& e) {
+        return restPgError(e, caller.isAnonymous());
+    }
+}
+
+HttpResponse RestApi::tableRequest(const HttpRequest& request, const TableInfo& table,
+                                   const Caller& caller) {
+    const QByteArray method = request.method;
+    const bool isRead = method == "GET" || method == "HEAD";
+    if (!isRead && method != "POST" && method != "PATCH" && method != "DELETE")
+        return restFault({405, "PGRST117", "Unsupported HTTP method: " + QString(method), {}, {}});
+
+    RestQuery q;
+    if (auto fault = parseRestQuery(request, table, "_t", isRead, q))
+        return restFault(*fault);
+    const QByteArray target = "public." + PgConnection::quoteIdent(table.name);
+    const bool represent = isRead || wantsRepresentation(request);
+    const QByteArray wrap =
+        "select coalesce(json_agg(_r), '[]')::text from (select " + q.selectList + " from _w) _r";
+
+    QByteArray sql;
+    int successStatus = 200;
+    if (isRead) {
+        sql = "with _w as (select _t.* from " + target + " as _t" + q.where + q.orderBy + q.limit +
+              ") " + wrap;
+    } else if (method == "POST" || method == "PATCH") {
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(request.body, &error);
+        if (error.error != QJsonParseError::NoError ||
+            (method == "PATCH" ? !doc.isObject() : !(doc.isObject() || doc.isArray())))
+            return restFault(invalidBody(QStringLiteral("Empty or invalid json")));
+        QJsonArray rows = doc.isArray() ? doc.array() : QJsonArray{doc.object()};
+        QStringList keys;
+        for (int i = 0; i < rows.size(); ++i) {
+            if (!rows[i].isObject())
+                return restFault(invalidBody(QStringLiteral("Empty or invalid json")));
+            QStringList rowKeys = rows[i].toObject().keys();
+            std::sort(rowKeys.begin(), rowKeys.end());
+            if (i == 0)
+                keys = rowKeys;
+            else if (rowKeys != keys)
+                return restFault(invalidBody(QStringLiteral("All object keys must match")));
+        }
+        QList<QByteArray> columns;
+        for (const QString& key : keys) {
+            if (!table.columnSet.contains(key))
+                return restFault({400,
+                                  "PGRST204",
+                                  QStringLiteral("Could not find the '%1' column of '%2' in the "
+                                                 "schema cache")
+                                      .arg(key, table.name),
+                                  {},
+                                  {}});
+            columns.append(PgConnection::quoteIdent(key));
+        }
+        if (method == "POST") {
+            successStatus = 201;
+            if (rows.isEmpty())
+                return represent ? HttpResponse::rawJson(201, "[]") : HttpResponse::empty(201);
+            q.params.append(PgParam::utf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
+            // Only the keys sent become columns of the insert, so every other
+            // column takes its default.
+            const QByteArray list = columns.join(", ");
+            sql = "with _w as (insert into " + target +
+                  (columns.isEmpty() ? QByteArray() : " (" + list + ")") + " select " + list +
+                  " from json_populate_recordset(null::" + target + ", " + paramRef(q.params) +
+                  "::json) returning *) ";
+        } else {
+            if (columns.isEmpty())
+                return represent ? HttpResponse::rawJson(200, "[]") : HttpResponse::empty(204);
+            q.params.append(
+                PgParam::utf8(QJsonDocument(rows[0].toObject()).toJson(QJsonDocument::Compact)));
+            QList<QByteArray> assignments;
+            for (const QByteArray& c : columns)
+                assignments.append(c + " = _p." + c);
+            sql = "with _w as (update " + target + " as _t set " + assignments.join(", ") +
+                  " from json_populate_record(null::" + target + ", " + paramRef(q.params) +
+                  "::json) as _p" + q.where + " returning _t.*) ";
+        }
+        sql += represent ? wrap : QByteArray("select null");
+    } else {
+        sql = "with _w as (delete from " + target + " as _t" + q.where + " returning _t.*) " +
+              (represent ? wrap : QByteArray("select null"));
+    }
+
+    PgConnection& db = backend_.db();
+    PgTransaction tx(db);
+    applyCaller(db, caller);
+    const PgResult result = db.exec(sql, q.params);
+    tx.commit();
+    if (!represent)
+        return HttpResponse::empty(method == "POST" ? 201 : 204);
+    return HttpResponse::rawJson(successStatus, result.bytes(0, 0));
+}
+
+HttpResponse RestApi::rpc(const HttpRequest& request, const QString& name, const Caller& caller) {
+    QJsonObject args;
+    if (!request.body.trimmed().isEmpty()) {
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(request.body, &error);
+        if (error.error != QJsonParseError::NoError || !doc.isObject())
+            return restFault(invalidBody(QStringLiteral("Empty or invalid json")));
+        args = doc.object();
+    }
+    QStringList keys = args.keys();
+    std::sort(keys.begin(), keys.end());
+    const QSet<QString> keySet(keys.begin(), keys.end());
+    const std::optional<FunctionInfo> fn = backend_.catalog().function(name, keySet);
+    if (!fn) {
+        return restFault(
+            {404,
+             "PGRST202",
+             QStringLiteral("Could not find the function public.%1(%2) in the schema cache")
+                 .arg(name, keys.join(", ")),
+             QStringLiteral("Searched for the function public.%1 with parameters %2 or with a "
+                            "single unnamed json/jsonb parameter, but no matches were found in "
+                            "the schema cache.")
+                 .arg(name, keys.isEmpty() ? QStringLiteral("none") : keys.join(", ")),
+             {}});
+    }
+    QVector<PgParam> params;
+    QList<QByteArray> named;
+    for (const FunctionArg& arg : fn->args) {
+        if (!args.contains(arg.name))
+            continue;
+        params.append(argumentParam(args.value(arg.name), arg.type));
+        named.append(PgConnection::quoteIdent(arg.name) + " => " + paramRef(params));
+    }
+    const QByteArray call =
+        "public." + PgConnection::quoteIdent(fn->name) + "(" + named.join(", ") + ")";
+    QByteArray sql;
+    if (fn->returnsVoid)
+        sql = "select " + call;
+    else if (fn->returnsSet)
+        sql = "select coalesce(json_agg(_v), '[]')::text from " + call + " as _v";
+    else
+        sql = "select to_json(" + call + ")::text";
+
+    PgConnection& db = backend_.db();
+    PgTransaction tx(db);
+    applyCaller(db, caller);
+    const PgResult result = db.exec(sql, params);
+    tx.commit();
+    // Procedures may queue mail (invitations); hand it out at once.
+    try {
+        backend_.outbox().deliverQueued(db);
+    } catch (const std::exception& e) {
+        // The call itself succeeded; the mail stays queued for the next try.
+        qWarning("mail outbox: %s", e.what());
+    }
+    if (fn->returnsVoid)
+        return HttpResponse::empty(204);
+    return HttpResponse::rawJson(200,
+                                 result.isNull(0, 0) ? QByteArray("null") : result.bytes(0, 0));
+}
+
+} // namespace lb

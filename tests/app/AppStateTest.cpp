@@ -1,0 +1,335 @@
+#include "Fakes.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace tw::test;
+
+namespace {
+
+struct Harness {
+    TempSettings temp;
+    FakeAuthPort auth;
+    FakeLoader loader;
+    std::unique_ptr<AppState> state;
+    QList<Phase> phases;
+
+    void make() {
+        state = std::make_unique<AppState>(auth, loader, *temp.settings);
+        QObject::connect(state.get(), &AppState::phaseChanged,
+                         [this](Phase p) { phases.append(p); });
+    }
+    void boot() {
+        if (!state)
+            make();
+        state->bootstrap();
+        settle();
+    }
+    void event(AuthEventKind kind, std::optional<AuthSession> session) {
+        auth.emitEvent(kind, std::move(session));
+        settle();
+    }
+};
+
+} // namespace
+
+TEST(AppStateStart, WithoutStoredSessionShowsSignInAndStillObserves) {
+    Harness h;
+    h.boot();
+    EXPECT_EQ(h.state->phase(), Phase::SignedOut);
+    EXPECT_EQ(h.loader.calls, 0);
+    ASSERT_EQ(h.auth.streams.size(), 1);
+    // The client's initial event without a session changes nothing more.
+    h.event(AuthEventKind::InitialSession, std::nullopt);
+    EXPECT_EQ(h.phases, QList<Phase>{Phase::SignedOut});
+    EXPECT_FALSE(h.state->currentUser());
+}
+
+TEST(AppStateStart, WithStoredSessionLoadsTheWorkspaceTwice) {
+    Harness h;
+    const AuthUser a = user(kUserA, "a@example.com");
+    h.auth.stored = sessionFor(a);
+    h.loader.result = workspace("Acme");
+    h.boot();
+    EXPECT_EQ(h.state->phase(), Phase::Ready);
+    EXPECT_EQ(h.state->currentUser(), a);
+    EXPECT_EQ(h.state->organization()->name, QStringLiteral("Acme"));
+    EXPECT_EQ(h.loader.calls, 1);
+    h.event(AuthEventKind::InitialSession, h.auth.stored);
+    EXPECT_EQ(h.loader.calls, 2);
+    // Launching → Ready once: the second load sets the same phase, no signal.
+    EXPECT_EQ(h.phases, QList<Phase>{Phase::Ready});
+}
+
+TEST(AppStateStart, EachBootstrapStartsOneMoreObserver) {
+    Harness h;
+    h.boot();
+    h.state->bootstrap();
+    settle();
+    ASSERT_EQ(h.auth.streams.size(), 2);
+    h.loader.result = workspace("Acme");
+    h.event(AuthEventKind::SignedIn, sessionFor(user(kUserA, "a@example.com")));
+    EXPECT_EQ(h.loader.calls, 2);
+}
+
+TEST(AppStateEvents, EachKindDoesWhatItShould) {
+    struct Case {
+        const char* name;
+        AuthEventKind kind;
+        bool withSession;
+        Primary result;
+        bool fails;
+        Phase expectedPhase;
+        int expectedLoads;
+        bool workspaceKept;
+    };
+    const Case cases[] = {
+        {"sign-in finds workspace", AuthEventKind::SignedIn, true, workspace("New"), false,
+         Phase::Ready, 1, true},
+        {"sign-in finds none", AuthEventKind::SignedIn, true, std::nullopt, false,
+         Phase::NeedsOrganization, 1, true},
+        {"token refresh whose load fails", AuthEventKind::TokenRefreshed, true, workspace("New"),
+         true, Phase::NeedsOrganization, 1, true},
+        {"user updated", AuthEventKind::UserUpdated, true, workspace("New"), false, Phase::Ready, 1,
+         true},
+        {"signed-in without session", AuthEventKind::SignedIn, false, workspace("New"), false,
+         Phase::Ready, 0, true},
+        {"password recovery", AuthEventKind::PasswordRecovery, true, workspace("New"), false,
+         Phase::Ready, 0, true},
+        {"signed out", AuthEventKind::SignedOut, false, workspace("New"), false, Phase::SignedOut,
+         0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        const AuthUser a = user(kUserA, "a@example.com");
+        h.auth.stored = sessionFor(a);
+        h.loader.result = workspace("Old");
+        h.boot();
+        ASSERT_EQ(h.state->phase(), Phase::Ready);
+        const int before = h.loader.calls;
+        h.loader.result = c.result;
+        h.loader.fails = c.fails;
+        const AuthUser b = user(kUserB, "b@example.com");
+        h.event(c.kind, c.withSession ? std::optional(sessionFor(b)) : std::nullopt);
+        EXPECT_EQ(h.state->phase(), c.expectedPhase);
+        EXPECT_EQ(h.loader.calls - before, c.expectedLoads);
+        // The user always follows the event's session.
+        EXPECT_EQ(h.state->currentUser(), c.withSession ? std::optional(b) : std::nullopt);
+        EXPECT_EQ(h.state->organization().has_value(), c.workspaceKept);
+        EXPECT_EQ(h.state->membership().has_value(), c.workspaceKept);
+        if (c.expectedLoads == 1 && c.result && !c.fails) {
+            EXPECT_EQ(h.state->organization()->name, QStringLiteral("New"));
+        } else if (c.workspaceKept) {
+            EXPECT_EQ(h.state->organization()->name, QStringLiteral("Old"));
+        }
+    }
+}
+
+TEST(AppStateEvents, NextEventWaitsForTheWorkspaceLoad) {
+    Harness h;
+    h.boot();
+    h.loader.hold = true;
+    h.loader.result = workspace("Acme");
+    h.auth.emitEvent(AuthEventKind::SignedIn, sessionFor(user(kUserA, "a@example.com")));
+    h.auth.emitEvent(AuthEventKind::SignedOut, std::nullopt);
+    settle();
+    // Still on the sign-in event: its load is out, the signed-out event waits.
+    EXPECT_EQ(h.loader.waiting, 1);
+    EXPECT_TRUE(h.state->currentUser().has_value());
+    h.loader.hold = false;
+    h.loader.release();
+    settle();
+    EXPECT_FALSE(h.state->currentUser().has_value());
+    EXPECT_EQ(h.state->phase(), Phase::SignedOut);
+    EXPECT_EQ(h.loader.calls, 1);
+}
+
+TEST(AppStateEvents, ObserverStopsQuietlyWhenTheStateIsGone) {
+    Harness h;
+    h.boot();
+    h.state.reset();
+    h.auth.emitEvent(AuthEventKind::SignedIn, sessionFor(user(kUserA, "a@example.com")));
+    settle();
+    EXPECT_EQ(h.loader.calls, 0);
+}
+
+TEST(AppStateStaleLoad, AnswerForAUserWhoLeftIsDropped) {
+    struct Case {
+        const char* name;
+        std::function<void(Harness&)> meanwhile;
+        Phase expected;
+    };
+    const Case cases[] = {
+        {"signed-out event", [](Harness& h) { h.event(AuthEventKind::SignedOut, std::nullopt); },
+         Phase::SignedOut},
+        {"sign-out",
+         [](Harness& h) {
+             h.state->signOut();
+             settle();
+         },
+         Phase::SignedOut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.auth.stored = sessionFor(user(kUserA, "a@example.com"));
+        h.loader.result = std::nullopt;
+        h.boot();
+        h.event(AuthEventKind::InitialSession, h.auth.stored);
+        ASSERT_EQ(h.state->phase(), Phase::NeedsOrganization);
+        h.loader.hold = true;
+        h.loader.result = workspace("Acme");
+        h.state->refreshAll();
+        settle();
+        ASSERT_EQ(h.loader.waiting, 1);
+        c.meanwhile(h);
+        h.loader.hold = false;
+        h.loader.release();
+        settle();
+        EXPECT_EQ(h.state->phase(), c.expected);
+        EXPECT_FALSE(h.state->organization().has_value());
+        EXPECT_FALSE(h.state->membership().has_value());
+    }
+}
+
+TEST(AppStateStaleLoad, AnswerForTheOldUserDoesNotOverwriteTheNewOnes) {
+    Harness h;
+    h.auth.stored = sessionFor(user(kUserA, "a@example.com"));
+    h.loader.result = workspace("A's");
+    h.boot();
+    h.loader.hold = true;
+    h.state->loadOrganization(); // A's load, held
+    settle();
+    // B signs in; the observer's own load for B answers first.
+    h.loader.hold = false;
+    h.loader.result = workspace("B's");
+    h.event(AuthEventKind::SignedIn, sessionFor(user(kUserB, "b@example.com")));
+    ASSERT_EQ(h.state->organization()->name, QStringLiteral("B's"));
+    h.loader.result = workspace("A's");
+    h.loader.release();
+    settle();
+    EXPECT_EQ(h.state->organization()->name, QStringLiteral("B's"));
+    EXPECT_EQ(h.state->phase(), Phase::Ready);
+}
+
+TEST(AppStateSignOut, WithoutNetworkStillEndsSignedOut) {
+    Harness h;
+    h.auth.stored = sessionFor(user(kUserA, "a@example.com"));
+    h.loader.result = workspace("Acme");
+    h.boot();
+    h.auth.signOutFails = true;
+    h.state->signOut();
+    settle();
+    EXPECT_EQ(h.auth.signOutCalls, 1);
+    EXPECT_EQ(h.state->phase(), Phase::SignedOut);
+    EXPECT_FALSE(h.state->organization().has_value());
+    EXPECT_FALSE(h.state->membership().has_value());
+    // Nobody announced a signed-out event, so the user is still recorded.
+    EXPECT_TRUE(h.state->currentUser().has_value());
+}
+
+TEST(AppStateLoad, WithoutUserGoesToSignInAndKeepsWorkspace) {
+    Harness h;
+    h.auth.stored = sessionFor(user(kUserA, "a@example.com"));
+    h.loader.result = workspace("Acme");
+    h.boot();
+    h.event(AuthEventKind::PasswordRecovery, std::nullopt); // clears only the user
+    ASSERT_EQ(h.state->phase(), Phase::Ready);
+    const int before = h.loader.calls;
+    h.state->loadOrganization();
+    settle();
+    EXPECT_EQ(h.state->phase(), Phase::SignedOut);
+    EXPECT_EQ(h.loader.calls, before);
+    EXPECT_TRUE(h.state->organization().has_value());
+}
+
+TEST(AppStateRefresh, TwoQuickRefreshesPostOneNotification) {
+    Harness h;
+    h.auth.stored = sessionFor(user(kUserA, "a@example.com"));
+    h.loader.result = workspace("Acme");
+    h.boot();
+    QSignalSpy posted(h.state.get(), &AppState::refreshAllRequested);
+    QSignalSpy refreshing(h.state.get(), &AppState::isRefreshingChanged);
+    h.loader.hold = true;
+    const int before = h.loader.calls;
+    h.state->refreshAll();
+    h.state->refreshAll();
+    settle();
+    EXPECT_TRUE(h.state->isRefreshing());
+    EXPECT_EQ(h.loader.calls - before, 1);
+    EXPECT_EQ(posted.count(), 0);
+    h.loader.hold = false;
+    h.loader.release();
+    settle();
+    EXPECT_EQ(posted.count(), 1);
+    EXPECT_FALSE(h.state->isRefreshing());
+    EXPECT_EQ(refreshing.count(), 2);
+}
+
+TEST(AppStateRefresh, FailedLoadStillPostsAndShowsOnboarding) {
+    Harness h;
+    h.auth.stored = sessionFor(user(kUserA, "a@example.com"));
+    h.loader.result = workspace("Acme");
+    h.boot();
+    h.loader.fails = true;
+    QSignalSpy posted(h.state.get(), &AppState::refreshAllRequested);
+    // Screens reload while the flag is still up: the post comes before it drops.
+    bool flagDuringPost = false;
+    QObject::connect(h.state.get(), &AppState::refreshAllRequested,
+                     [&] { flagDuringPost = h.state->isRefreshing(); });
+    h.state->refreshAll();
+    settle();
+    EXPECT_EQ(posted.count(), 1);
+    EXPECT_TRUE(flagDuringPost);
+    EXPECT_EQ(h.state->phase(), Phase::NeedsOrganization);
+    EXPECT_EQ(h.state->organization()->name, QStringLiteral("Acme"));
+}
+
+TEST(AppStateTheme, StoredPreferenceIsReadExactly) {
+    const std::pair<std::optional<QString>, AppTheme> cases[] = {
+        {std::nullopt, AppTheme::System},
+        {QStringLiteral("dark"), AppTheme::Dark},
+        {QStringLiteral("light"), AppTheme::Light},
+        {QStringLiteral("system"), AppTheme::System},
+        {QStringLiteral("Dark"), AppTheme::System},
+        {QStringLiteral(" dark"), AppTheme::System},
+        {QStringLiteral("purple"), AppTheme::System},
+    };
+    for (const auto& [stored, expected] : cases) {
+        SCOPED_TRACE(stored.value_or(QStringLiteral("<none>")).toStdString());
+        Harness h;
+        if (stored)
+            h.temp.settings->setValue(QStringLiteral("tw.theme"), *stored);
+        h.make();
+        EXPECT_EQ(h.state->theme(), expected);
+    }
+}
+
+TEST(AppStateTheme, ChoiceIsStoredAtOnceAndSignalledOnlyOnChange) {
+    Harness h;
+    h.make();
+    QSignalSpy changed(h.state.get(), &AppState::themeChanged);
+    h.state->setTheme(AppTheme::Dark);
+    h.state->setTheme(AppTheme::Dark);
+    EXPECT_EQ(changed.count(), 1);
+    // Another reader of the same file sees it without the state going away.
+    QSettings reader(h.temp.settings->fileName(), QSettings::IniFormat);
+    EXPECT_EQ(reader.value(QStringLiteral("tw.theme")).toString(), QStringLiteral("dark"));
+    h.state->setTheme(AppTheme::System);
+    QSettings again(h.temp.settings->fileName(), QSettings::IniFormat);
+    EXPECT_EQ(again.value(QStringLiteral("tw.theme")).toString(), QStringLiteral("system"));
+}
+
+TEST(AppStateLookup, ViewsFindTheStateThroughTheirWindow) {
+    Harness h;
+    h.make();
+    QObject window;
+    QObject child(&window);
+    QObject grandchild(&child);
+    EXPECT_EQ(AppState::of(&grandchild), nullptr);
+    h.state->attachTo(&window);
+    EXPECT_EQ(AppState::of(&grandchild), h.state.get());
+    EXPECT_EQ(AppState::of(&window), h.state.get());
+}

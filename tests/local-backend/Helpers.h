@@ -1,0 +1,132 @@
+#pragma once
+
+// Shared steps of the local-backend HTTP tests.
+
+#include "support/TestBackend.h"
+
+#include "Jwt.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTcpSocket>
+
+namespace lbtest {
+
+using tw::test::Headers;
+using tw::test::HttpReply;
+using tw::test::TestAccount;
+using tw::test::TestBackend;
+
+inline Headers as(const TestAccount& account, Headers extra = {}) {
+    extra.append({"Authorization", TestBackend::bearer(account.accessToken)});
+    return extra;
+}
+
+inline Headers asRepresenting(const TestAccount& account) {
+    return as(account, {{"Prefer", "return=representation"}});
+}
+
+inline QByteArray json(const QJsonValue& v) {
+    return v.isArray() ? QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)
+                       : QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
+}
+
+inline QString describe(const HttpReply& r) {
+    return QString::number(r.status) + ' ' + QString::fromUtf8(r.body.left(400)) + r.transportError;
+}
+
+// The signing secret of the test backend, to make tokens the server never
+// issued (expired, other roles).
+inline QByteArray jwtSecret() {
+    QFile f(QDir(TestBackend::env().dir).filePath("jwt-secret"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the backend's jwt-secret");
+    return f.readAll().trimmed();
+}
+
+inline QString forgeToken(QJsonObject claims, const QByteArray& secret = jwtSecret()) {
+    return QString::fromLatin1(lb::jwt::sign(claims, secret));
+}
+
+// A new workspace owned by the account; returns its id in upper case, as the
+// desktop client writes ids.
+inline QString createWorkspace(const TestAccount& owner) {
+    const HttpReply r = TestBackend::request(
+        "POST", "/rest/v1/rpc/create_first_organization",
+        json(QJsonObject{{"org_name", "Test " + QUuid::createUuid().toString(QUuid::Id128)}}),
+        as(owner));
+    if (r.status != 200)
+        throw std::runtime_error("create_first_organization failed: " + describe(r).toStdString());
+    return r.object().value("id").toString().toUpper();
+}
+
+inline QStringList outboxFiles() {
+    return QDir(QDir(TestBackend::env().dir).filePath("outbox"))
+        .entryList({"*.eml"}, QDir::Files, QDir::Name);
+}
+
+inline bool outboxHasMailTo(const QString& email) {
+    const QDir dir(QDir(TestBackend::env().dir).filePath("outbox"));
+    for (const QString& name : outboxFiles()) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(("To: " + email).toUtf8()))
+            return true;
+    }
+    return false;
+}
+
+// Sends a request target byte for byte. Qt's network access resolves "." and
+// ".." segments before sending, which would hide what the server does with them.
+inline HttpReply rawRequest(const QByteArray& method, const QByteArray& target,
+                            const Headers& headers, const QByteArray& body = {}) {
+    const QUrl base(TestBackend::url());
+    QTcpSocket socket;
+    socket.connectToHost(base.host(), quint16(base.port()));
+    HttpReply reply;
+    if (!socket.waitForConnected(10000)) {
+        reply.transportError = socket.errorString();
+        return reply;
+    }
+    QByteArray request =
+        method + ' ' + target + " HTTP/1.1\r\nHost: " + base.authority().toUtf8() +
+        "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+    for (const auto& h : headers)
+        request += h.first + ": " + h.second + "\r\n";
+    socket.write(request + "\r\n" + body);
+    // Read until the announced body is complete; the server may keep the
+    // connection open.
+    QByteArray response;
+    qsizetype split = -1;
+    qsizetype expected = -1;
+    while (expected < 0 || response.size() < split + 4 + expected) {
+        if (!socket.waitForReadyRead(10000))
+            break;
+        response += socket.readAll();
+        split = response.indexOf("\r\n\r\n");
+        if (split >= 0 && expected < 0) {
+            expected = 0;
+            for (const QByteArray& line : response.left(split).split('\n')) {
+                if (line.toLower().startsWith("content-length:"))
+                    expected = line.mid(15).trimmed().toLongLong();
+            }
+        }
+    }
+    const QList<QByteArray> lines = response.left(split).split('\n');
+    if (split < 0 || lines.isEmpty()) {
+        reply.transportError = QStringLiteral("malformed reply");
+        return reply;
+    }
+    reply.status = lines[0].split(' ').value(1).toInt();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            reply.headers.append(
+                {lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
+    }
+    reply.body = response.mid(split + 4);
+    return reply;
+}
+
+} // namespace lbtest

@@ -1,0 +1,203 @@
+// Object storage over HTTP: multipart upload, signed download addresses,
+// removal, the size cap and path checks.
+
+#include "Helpers.h"
+
+#include "Limits.h"
+
+#include <gtest/gtest.h>
+
+using namespace lbtest;
+
+namespace {
+
+QByteArray multipart(const QByteArray& boundary, const QByteArray& data,
+                     const QByteArray& contentType) {
+    QByteArray body;
+    body += "--" + boundary +
+            "\r\nContent-Disposition: form-data; name=\"cacheControl\"\r\n\r\n3600\r\n";
+    body +=
+        "--" + boundary + "\r\nContent-Disposition: form-data; name=\"\"; filename=\"file\"\r\n";
+    body += "Content-Type: " + contentType + "\r\n\r\n" + data + "\r\n";
+    body += "--" + boundary + "--\r\n";
+    return body;
+}
+
+class Storage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        owner = TestBackend::signUp("storage");
+        org = createWorkspace(owner);
+    }
+
+    QString newPath(const QString& name) const {
+        return org + "/asset/" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+               '/' + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + '-' + name;
+    }
+
+    static QString encoded(const QString& path) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
+    }
+
+    HttpReply upload(const QString& rawPath, const QByteArray& data,
+                     const QByteArray& contentType = "image/jpeg",
+                     const TestAccount* as_ = nullptr) {
+        const QByteArray boundary = "----tw" + QUuid::createUuid().toByteArray(QUuid::Id128);
+        return TestBackend::request(
+            "POST", "/storage/v1/object/photos/" + rawPath, multipart(boundary, data, contentType),
+            as(as_ ? *as_ : owner, {{"Content-Type", "multipart/form-data; boundary=" + boundary},
+                                    {"x-upsert", "false"},
+                                    {"Cache-Control", "max-age=3600"}}));
+    }
+
+    HttpReply sign(const QString& rawPath, int seconds, const TestAccount* as_ = nullptr) {
+        return TestBackend::request("POST", "/storage/v1/object/sign/photos/" + rawPath,
+                                    json(QJsonObject{{"expiresIn", seconds}}),
+                                    as(as_ ? *as_ : owner));
+    }
+
+    // Fetches a signed address with no key and no bearer, as a browser would.
+    static HttpReply fetch(const QString& signedUrl) {
+        return TestBackend::request("GET", "/storage/v1" + signedUrl, {}, {{"Authorization", ""}},
+                                    tw::test::ApiKey::Omit);
+    }
+
+    HttpReply removeObjects(const QJsonArray& prefixes) {
+        return TestBackend::request("DELETE", "/storage/v1/object/photos",
+                                    json(QJsonObject{{"prefixes", prefixes}}), as(owner));
+    }
+
+    TestAccount owner;
+    QString org;
+};
+
+} // namespace
+
+TEST_F(Storage, UploadSignDownloadAndRemove) {
+    const QString path = newPath("Front Door.JPG");
+    const QByteArray data("\xff\xd8\xff\xe0 binary \0 bytes \r\n--not-a-boundary", 40);
+
+    const HttpReply stored = upload(encoded(path), data);
+    ASSERT_EQ(stored.status, 200) << describe(stored).toStdString();
+    EXPECT_EQ(stored.object().value("Key").toString(), "photos/" + path);
+    EXPECT_FALSE(QUuid::fromString(stored.object().value("Id").toString()).isNull());
+
+    const HttpReply again = upload(encoded(path), "other bytes");
+    EXPECT_EQ(again.status, 409);
+    EXPECT_EQ(again.object(), (QJsonObject{{"statusCode", "409"},
+                                           {"error", "Duplicate"},
+                                           {"message", "The resource already exists"}}));
+
+    const HttpReply signedReply = sign(encoded(path), 600);
+    ASSERT_EQ(signedReply.status, 200) << describe(signedReply).toStdString();
+    const QString signedUrl = signedReply.object().value("signedURL").toString();
+    EXPECT_TRUE(signedUrl.startsWith("/object/sign/photos/" + encoded(path) + "?token="))
+        << signedUrl.toStdString();
+
+    const HttpReply download = fetch(signedUrl);
+    ASSERT_EQ(download.status, 200) << describe(download).toStdString();
+    EXPECT_EQ(download.body, data);
+    EXPECT_EQ(download.header("Content-Type"), "image/jpeg");
+
+    const HttpReply removed = removeObjects({path});
+    ASSERT_EQ(removed.status, 200) << describe(removed).toStdString();
+    ASSERT_EQ(removed.json().array().size(), 1);
+    EXPECT_EQ(removed.json().array()[0].toObject().value("name").toString(), path);
+    EXPECT_EQ(fetch(signedUrl).status, 404);
+    EXPECT_EQ(removeObjects({path}).json().array().size(), 0);
+}
+
+TEST_F(Storage, EmptySegmentsAreDroppedAndTheContentTypeKept) {
+    const QString path = newPath("plan.pdf");
+    const HttpReply stored = upload("/" + encoded(path).replace("/asset/", "//asset//") + "/",
+                                    "%PDF-1.7", "application/pdf");
+    ASSERT_EQ(stored.status, 200) << describe(stored).toStdString();
+    EXPECT_EQ(stored.object().value("Key").toString(), "photos/" + path);
+    const HttpReply s = sign(encoded(path), 60);
+    ASSERT_EQ(s.status, 200) << describe(s).toStdString();
+    EXPECT_EQ(fetch(s.object().value("signedURL").toString()).header("Content-Type"),
+              "application/pdf");
+}
+
+TEST_F(Storage, SignedAddressesRefuseExpiredTamperedAndRedirectedTokens) {
+    const QString path = newPath("a.jpg");
+    const QString other = newPath("b.jpg");
+    ASSERT_EQ(upload(encoded(path), "aaa").status, 200);
+    ASSERT_EQ(upload(encoded(other), "bbb").status, 200);
+    const QString signedUrl = sign(encoded(path), 600).object().value("signedURL").toString();
+    const QString token = signedUrl.section("?token=", 1);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+
+    QString tampered = token;
+    tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == 'A' ? 'B' : 'A';
+    const QString expired = forgeToken(
+        {{"url", "photos/" + path}, {"iat", double(now - 100)}, {"exp", double(now - 1)}});
+    const QString accessToken = owner.accessToken;
+    struct Case {
+        const char* name;
+        QString url;
+    };
+    const Case cases[] = {
+        {"tampered", "/object/sign/photos/" + encoded(path) + "?token=" + tampered},
+        {"expired", "/object/sign/photos/" + encoded(path) + "?token=" + expired},
+        {"other object", "/object/sign/photos/" + encoded(other) + "?token=" + token},
+        {"access token instead", "/object/sign/photos/" + encoded(path) + "?token=" + accessToken},
+        {"no token", "/object/sign/photos/" + encoded(path)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpReply r = fetch(c.url);
+        EXPECT_TRUE(r.status == 400 || r.status == 403) << describe(r).toStdString();
+        EXPECT_TRUE(r.object().value("statusCode").isString());
+        EXPECT_TRUE(r.object().value("message").isString());
+        EXPECT_NE(r.body, "aaa");
+    }
+    EXPECT_EQ(sign(encoded(path), 0).status, 400);
+}
+
+TEST_F(Storage, PathsThatClimbOrHideSeparatorsAreRefused) {
+    const QString inside = newPath("x.jpg");
+    const QString paths[] = {
+        org + "/../" + org + "/x.jpg",
+        org + "/%2E%2E/x.jpg",
+        org + "/a%2Fb.jpg",
+        org + "/a%5Cb.jpg",
+        "%2F" + org + "/x.jpg",
+        org + "/./x.jpg",
+    };
+    const Headers headers =
+        as(owner, {{"apikey", TestBackend::anonKey().toUtf8()}, {"Content-Type", "image/jpeg"}});
+    for (const QString& p : paths) {
+        SCOPED_TRACE(p.toStdString());
+        for (const char* route :
+             {"/storage/v1/object/photos/", "/storage/v1/object/sign/photos/"}) {
+            const HttpReply r =
+                rawRequest("POST", QByteArray(route) + p.toUtf8(), headers, R"({"expiresIn":60})");
+            EXPECT_EQ(r.status, 400) << describe(r).toStdString();
+            EXPECT_EQ(r.object().value("error").toString(), "InvalidKey");
+        }
+    }
+    const HttpReply removal = removeObjects({inside, org + "/../x.jpg"});
+    EXPECT_EQ(removal.status, 400);
+}
+
+TEST_F(Storage, StrangersCanNeitherUploadNorSignAndTheSizeCapHolds) {
+    const QString path = newPath("c.jpg");
+    ASSERT_EQ(upload(encoded(path), "ccc").status, 200);
+
+    const TestAccount stranger = TestBackend::signUp("stranger");
+    const HttpReply foreignUpload =
+        upload(encoded(newPath("d.jpg")), "ddd", "image/jpeg", &stranger);
+    EXPECT_EQ(foreignUpload.status, 403) << describe(foreignUpload).toStdString();
+    EXPECT_EQ(sign(encoded(path), 60, &stranger).status, 404);
+    const HttpReply foreignRemoval =
+        TestBackend::request("DELETE", "/storage/v1/object/photos",
+                             json(QJsonObject{{"prefixes", QJsonArray{path}}}), as(stranger));
+    EXPECT_EQ(foreignRemoval.json().array().size(), 0);
+    EXPECT_EQ(sign(encoded(path), 60).status, 200);
+
+    const HttpReply large =
+        upload(encoded(newPath("big.jpg")), QByteArray(tw::limits::kUploadCapBytes + 1, 'x'));
+    EXPECT_EQ(large.status, 413) << describe(large).toStdString();
+    EXPECT_EQ(large.object().value("statusCode").toString(), "413");
+}

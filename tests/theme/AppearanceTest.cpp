@@ -1,0 +1,97 @@
+#include "theme/Appearance.h"
+#include "theme/SystemColorScheme.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QStyle>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeDesktop : public SystemColorScheme {
+public:
+    std::optional<ColorScheme> current() const override { return value; }
+    void set(std::optional<ColorScheme> v) {
+        value = v;
+        Q_EMIT changed();
+    }
+    std::optional<ColorScheme> value;
+};
+
+constexpr auto L = ColorScheme::Light;
+constexpr auto D = ColorScheme::Dark;
+
+TEST(ThemeRule, ExplicitChoiceWinsAndSystemFollowsTheDesktopThenThePalette) {
+    struct Case {
+        ThemePreference preference;
+        std::optional<ColorScheme> desktop;
+        ColorScheme fallback;
+        ColorScheme expected;
+    };
+    const Case cases[] = {
+        {ThemePreference::Dark, L, L, D},
+        {ThemePreference::Dark, std::nullopt, L, D},
+        {ThemePreference::Light, D, D, L},
+        {ThemePreference::System, D, L, D},
+        {ThemePreference::System, L, D, L},
+        {ThemePreference::System, std::nullopt, D, D},
+        {ThemePreference::System, std::nullopt, L, L},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(&c - cases));
+        EXPECT_EQ(Appearance::effectiveScheme(c.preference, c.desktop, c.fallback), c.expected);
+    }
+}
+
+TEST(ThemeRule, PortalValuesMapToSchemes) {
+    EXPECT_EQ(PortalColorScheme::fromPortalValue(1), D);
+    EXPECT_EQ(PortalColorScheme::fromPortalValue(2), L);
+    EXPECT_EQ(PortalColorScheme::fromPortalValue(0), std::nullopt); // no preference
+    EXPECT_EQ(PortalColorScheme::fromPortalValue(7), std::nullopt);
+}
+
+TEST(AppearanceObject, SystemFollowsDesktopChangesAndAnExplicitChoiceIgnoresThem) {
+    auto* desktop = new FakeDesktop;
+    desktop->value = L;
+    Appearance appearance(desktop);
+    QSignalSpy changes(&appearance, &Appearance::schemeChanged);
+    EXPECT_EQ(appearance.scheme(), L);
+
+    desktop->set(D);
+    EXPECT_EQ(appearance.scheme(), D);
+    desktop->set(D); // no real change, no signal
+    EXPECT_EQ(changes.count(), 1);
+
+    appearance.setPreference(ThemePreference::Light);
+    EXPECT_EQ(appearance.scheme(), L);
+    desktop->set(L);
+    desktop->set(D);
+    EXPECT_EQ(appearance.scheme(), L);
+    EXPECT_EQ(changes.count(), 2);
+
+    appearance.setPreference(ThemePreference::System);
+    EXPECT_EQ(appearance.scheme(), D);
+    EXPECT_EQ(changes.count(), 3);
+}
+
+TEST(AppearanceObject, AppliedSchemeChangesTheApplicationPaletteAtOnce) {
+    const QPalette saved = QApplication::palette();
+    Appearance appearance;
+    appearance.setPreference(ThemePreference::Light);
+    appearance.applyToApplication();
+    EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+    EXPECT_EQ(Brand::schemeOf(QApplication::palette()), L);
+    appearance.setPreference(ThemePreference::Dark);
+    EXPECT_EQ(Brand::schemeOf(QApplication::palette()), D);
+    QApplication::setPalette(saved);
+}
+
+TEST(AppearanceObject, PortalStartsWithoutAnAnswerAndDoesNotBlock) {
+    // Asked asynchronously whether or not a bus and a portal are there, so the
+    // first window never waits for it; "system" meanwhile uses the palette.
+    PortalColorScheme portal;
+    EXPECT_EQ(portal.current(), std::nullopt);
+}
+
+} // namespace
