@@ -1,5 +1,5 @@
+#include "RunTask.h"
 #include "ShellFakes.h"
-#include "support/Await.h"
 
 #include "app/AppServices.h"
 #include "app/AppState.h"
@@ -78,7 +78,7 @@ protected:
         services.opener = &opener;
         services.attachTo(&window);
         state->attachTo(&window);
-        await(state->bootstrap());
+        run(state->bootstrap());
         ASSERT_EQ(state->phase(), Phase::Ready);
         window.resize(1320, 840);
     }
@@ -307,7 +307,7 @@ TEST_F(MainShellViewTest, NoMembershipOrEmailLeavesTheirLinesOut) {
     AppState bare(otherAuth, none, *settings);
     QWidget otherWindow;
     bare.attachTo(&otherWindow);
-    await(bare.bootstrap());
+    run(bare.bootstrap());
     auto* shell = new MainShellView(&otherWindow);
     otherWindow.show();
     EXPECT_TRUE(shell->header()->workspaceNameLabel()->isHidden());
