@@ -1,5 +1,5 @@
+#include "RunTask.h"
 #include "ShellFakes.h"
-#include "support/Await.h"
 
 #include "app/AppServices.h"
 #include "app/AppState.h"
@@ -78,7 +78,7 @@ protected:
         services.opener = &opener;
         services.attachTo(&window);
         state->attachTo(&window);
-        await(state->bootstrap());
+        run(state->bootstrap());
         ASSERT_EQ(state->phase(), Phase::Ready);
         window.resize(1320, 840);
     }
@@ -153,10 +153,7 @@ TEST_F(MainShellViewTest, OpensOnDashboardAndEachDestinationShowsItsScreen) {
 TEST_F(MainShellViewTest, ExactlyOneDestinationStaysSelected) {
     MainShellView* shell = makeShell();
     DestinationList* list = shell->destinationList();
-    const auto selectedCount = [&] {
-        return std::count_if(list->selectedItems().begin(), list->selectedItems().end(),
-                             [](QListWidgetItem*) { return true; });
-    };
+    const auto selectedCount = [&] { return list->selectedItems().size(); };
     list->itemFor(Destination::cables)->setSelected(true);
     EXPECT_EQ(selectedCount(), 1);
 
@@ -310,7 +307,7 @@ TEST_F(MainShellViewTest, NoMembershipOrEmailLeavesTheirLinesOut) {
     AppState bare(otherAuth, none, *settings);
     QWidget otherWindow;
     bare.attachTo(&otherWindow);
-    await(bare.bootstrap());
+    run(bare.bootstrap());
     auto* shell = new MainShellView(&otherWindow);
     otherWindow.show();
     EXPECT_TRUE(shell->header()->workspaceNameLabel()->isHidden());

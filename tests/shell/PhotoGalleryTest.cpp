@@ -30,6 +30,15 @@ bool waitFor(const std::function<bool()>& condition) {
     return QTest::qWaitFor(condition, 5000);
 }
 
+// A drag that enters the area and is released there; true when the drop is taken.
+bool dropOn(QWidget* area, const QMimeData& mime) {
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(area, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(area, &drop);
+    return drop.isAccepted();
+}
+
 class PhotoGalleryTest : public ::testing::Test {
 protected:
     PhotoGalleryTest()
@@ -184,9 +193,7 @@ TEST_F(PhotoGalleryTest, AFailingFileShowsItsErrorAndTheRunGoesOn) {
                 urls.append(QUrl::fromLocalFile(path));
             QMimeData mime;
             mime.setUrls(urls);
-            QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
-            QCoreApplication::sendEvent(view->dropArea(), &drop);
-            EXPECT_TRUE(drop.isAccepted());
+            EXPECT_TRUE(dropOn(view->dropArea(), mime));
         } else {
             view->setFilePicker([&](QWidget*) { return c.files; });
             view->pickFiles();
@@ -250,17 +257,14 @@ TEST_F(PhotoGalleryTest, DropSkipsAddressesThatAreNoLocalFiles) {
     QMimeData mime;
     mime.setUrls(
         {QUrl(QStringLiteral("https://example.com/remote.jpg")), QUrl::fromLocalFile(local)});
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(view->dropArea(), &drop);
-    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(dropOn(view->dropArea(), mime));
     ASSERT_TRUE(waitFor([&] { return uploadFinished(*view) && !photos.uploadedPaths.isEmpty(); }));
     EXPECT_EQ(photos.uploadedPaths, QStringList{local});
 
     // Image data without a file address: taken, but nothing to upload.
     QMimeData imageOnly;
     imageOnly.setImageData(QImage(4, 4, QImage::Format_RGB32));
-    QDropEvent imageDrop(QPointF(10, 10), Qt::CopyAction, &imageOnly, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(view->dropArea(), &imageDrop);
+    EXPECT_TRUE(dropOn(view->dropArea(), imageOnly));
     QTest::qWait(20);
     EXPECT_EQ(photos.uploadedPaths.size(), 1);
     EXPECT_TRUE(view->errorLabel()->isHidden());
@@ -272,6 +276,7 @@ TEST_F(PhotoGalleryTest, AnotherRecordDropsTheEarlierLoad) {
     model.load();
     photos.stored = {existingPhoto("second-record.jpg")};
     model.setEntityId(QUuid::createUuid());
+    EXPECT_TRUE(model.isLoading());
     ASSERT_TRUE(waitFor([&] { return !model.isLoading() && photos.listCalls == 2; }));
     QTest::qWait(20);
     ASSERT_EQ(model.photos().size(), 1);

@@ -23,7 +23,8 @@ public:
     QCoro::Task<AuthSession> session() override {
         if (!session_)
             throw TWError::message(QStringLiteral("Auth session missing."));
-        co_return *session_;
+        // A copy: QCoro moves from an lvalue given to co_return.
+        co_return AuthSession(*session_);
     }
     QCoro::Task<void> signOut() override {
         ++signOutCalls;
@@ -49,7 +50,7 @@ public:
     QCoro::Task<std::optional<std::pair<Organization, OrganizationMember>>>
     fetchPrimary() override {
         ++calls;
-        co_return primary;
+        co_return std::optional<std::pair<Organization, OrganizationMember>>(primary);
     }
 };
 
@@ -89,7 +90,7 @@ public:
         co_await QCoro::sleepFor(std::chrono::milliseconds(1));
         if (listFailure)
             throw TWError::message(*listFailure);
-        co_return stored;
+        co_return QList<Photo>(stored);
     }
     QCoro::Task<QUrl> signedUrl(Photo, int) override {
         // No file server here: the tile keeps its spinner.
