@@ -85,6 +85,14 @@ void AuthEventListener::deliver(const AuthEvent& event) {
         return;
     }
     m_queue.enqueue(event);
+    wake();
+}
+
+void AuthEventListener::wake() {
+    // Each wait gets its own one-shot gate, opened at most once: several events
+    // in one turn of the event loop must not resume a finished wait twice.
+    if (auto waiting = std::move(m_wake))
+        waiting->open();
     Q_EMIT queued();
 }
 
@@ -94,12 +102,16 @@ void AuthEventListener::deliverInitial(const AuthEvent& event) {
         m_queue.enqueue(later);
     m_beforeInitial.clear();
     m_initialDelivered = true;
-    Q_EMIT queued();
+    wake();
 }
 
 QCoro::Task<AuthEvent> AuthEventListener::next() {
-    while (m_queue.isEmpty())
-        co_await qCoro(this, &AuthEventListener::queued);
+    while (m_queue.isEmpty()) {
+        if (!m_wake)
+            m_wake = std::make_shared<Latch>();
+        const std::shared_ptr<Latch> gate = m_wake;
+        co_await gate->wait();
+    }
     co_return m_queue.dequeue();
 }
 

@@ -2,6 +2,7 @@
 
 #include "backend/AuthEvent.h"
 #include "backend/HttpClient.h"
+#include "backend/Latch.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -39,11 +40,13 @@ private:
     explicit AuthEventListener(AuthClient* client);
     void deliver(const AuthEvent& event);
     void deliverInitial(const AuthEvent& event);
+    void wake();
 
     QPointer<AuthClient> m_client;
     QQueue<AuthEvent> m_queue;
     QList<AuthEvent> m_beforeInitial; // events that came while the first lookup ran
     bool m_initialDelivered = false;
+    std::shared_ptr<Latch> m_wake; // the gate the current next() waits on
 };
 
 // The authentication interface under "/auth/v1" and the one kept session.
