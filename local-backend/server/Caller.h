@@ -1,14 +1,13 @@
 #pragma once
 
 #include "Http.h"
+#include "Pg.h"
 
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
 namespace lb {
-
-class PgConnection;
 
 // Who sent a request, as its verified token says. Only two database roles are
 // ever used, whatever role a token names.
@@ -39,5 +38,10 @@ Gate admitBearer(const QByteArray& authorization, const QByteArray& secret, qint
 // Inside an open transaction: switches to the caller's role and publishes the
 // claims where row-level security reads them.
 void applyCaller(PgConnection& db, const Caller& caller);
+
+// Runs one statement as the caller in its own transaction, in a single round
+// trip to the database.
+QVector<PgResult> runAsCaller(PgConnection& db, const Caller& caller, const QByteArray& sql,
+                              const QVector<PgParam>& params);
 
 } // namespace lb

@@ -61,6 +61,10 @@ PgResult PgConnection::run(const QByteArray& sql, const QVector<PgParam>& params
     const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return result;
+    fail(raw);
+}
+
+void PgConnection::fail(PGresult* raw) {
     auto field = [raw](int code) {
         const char* v = raw ? PQresultErrorField(raw, code) : nullptr;
         return v ? QString::fromUtf8(v) : QString();
@@ -72,6 +76,68 @@ PgResult PgConnection::run(const QByteArray& sql, const QVector<PgParam>& params
     if (state.isEmpty())
         state = "08006";
     throw PgError(state, message, field(PG_DIAG_MESSAGE_DETAIL), field(PG_DIAG_MESSAGE_HINT));
+}
+
+QVector<PgResult> PgConnection::pipeline(const QVector<Statement>& statements) {
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+        connect();
+    if (PQenterPipelineMode(conn_) != 1)
+        throw PgError("08006", QStringLiteral("Database connection cannot pipeline"));
+    bool sent = true;
+    for (const Statement& st : statements) {
+        const int n = int(st.params.size());
+        QVector<Oid> types(n);
+        QVector<const char*> values(n);
+        QVector<int> lengths(n);
+        QVector<int> formats(n);
+        for (int i = 0; i < n; ++i) {
+            const PgParam& p = st.params[i];
+            types[i] = p.type;
+            values[i] = p.isNull ? nullptr : p.value.constData();
+            lengths[i] = int(p.value.size());
+            formats[i] = p.binary ? 1 : 0;
+        }
+        sent = sent && PQsendQueryParams(conn_, st.sql.constData(), n, types.data(), values.data(),
+                                         lengths.data(), formats.data(), 0) == 1;
+    }
+    sent = sent && PQpipelineSync(conn_) == 1;
+
+    // Drain every result up to the sync even after an error, so the
+    // connection is clean for the next request.
+    QVector<PgResult> results;
+    PgResult firstError;
+    bool failed = !sent;
+    while (sent) {
+        PGresult* raw = PQgetResult(conn_);
+        if (!raw) {
+            if (PQstatus(conn_) != CONNECTION_OK) {
+                failed = true;
+                break;
+            }
+            continue; // end of one statement's results
+        }
+        const ExecStatusType status = PQresultStatus(raw);
+        if (status == PGRES_PIPELINE_SYNC) {
+            PQclear(raw);
+            break;
+        }
+        PgResult result(raw);
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+            results.append(result);
+        } else if (!failed) {
+            failed = true;
+            firstError = result;
+        }
+        if (PQstatus(conn_) != CONNECTION_OK)
+            break;
+    }
+    PQexitPipelineMode(conn_);
+    if (failed) {
+        if (!firstError.raw())
+            throw PgError("08006", QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
+        fail(firstError.raw());
+    }
+    return results;
 }
 
 QByteArray PgConnection::quoteIdent(const QString& name) {

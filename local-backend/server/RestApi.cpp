@@ -161,11 +161,7 @@ HttpResponse RestApi::tableRequest(const HttpRequest& request, const TableInfo& 
               (represent ? wrap : QByteArray("select null"));
     }
 
-    PgConnection& db = backend_.db();
-    PgTransaction tx(db);
-    applyCaller(db, caller);
-    const PgResult result = db.exec(sql, q.params);
-    tx.commit();
+    const PgResult result = runAsCaller(backend_.db(), caller, sql, q.params).at(1);
     if (!represent)
         return HttpResponse::empty(method == "POST" ? 201 : 204);
     return HttpResponse::rawJson(successStatus, result.bytes(0, 0));
@@ -215,10 +211,7 @@ HttpResponse RestApi::rpc(const HttpRequest& request, const QString& name, const
         sql = "select to_json(" + call + ")::text";
 
     PgConnection& db = backend_.db();
-    PgTransaction tx(db);
-    applyCaller(db, caller);
-    const PgResult result = db.exec(sql, params);
-    tx.commit();
+    const PgResult result = runAsCaller(db, caller, sql, params).at(1);
     // Procedures may queue mail (invitations); hand it out at once.
     try {
         backend_.outbox().deliverQueued(db);
