@@ -190,20 +190,24 @@ void BM_ServerRead(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-// The same read straight through libpq: the same role, claims and row rules,
-// rows returned as PostgreSQL's text.
+QByteArray tokenClaims() {
+    return QByteArray::fromBase64(fixture->token.split('.').value(1),
+                                  QByteArray::Base64UrlEncoding);
+}
+
+// The same read straight through libpq: the same role, claims (those of the
+// user's access token) and row rules, rows returned as PostgreSQL's text.
 void BM_DirectRead(benchmark::State& state) {
     lb::PgConnection db(fixture->conninfo);
     db.connect();
-    const QByteArray claims =
-        QJsonDocument(QJsonObject{{"sub", fixture->userId}, {"role", "authenticated"}})
-            .toJson(QJsonDocument::Compact);
+    const QByteArray claims = tokenClaims();
     int rows = 0;
     for (auto _ : state) {
         lb::PgTransaction tx(db);
         db.exec("select set_config('role', 'authenticated', true), "
-                "set_config('request.jwt.claims', $1, true)",
-                {lb::PgParam::utf8(claims)});
+                "set_config('request.jwt.claims', $1, true), "
+                "set_config('request.jwt.claim.sub', $2, true)",
+                {lb::PgParam::utf8(claims), lb::PgParam::text(fixture->userId)});
         const lb::PgResult r = db.exec("select * from public.sites where organization_id = $1 "
                                        "order by name asc nulls last limit 100",
                                        {lb::PgParam::text(fixture->org)});
@@ -221,14 +225,13 @@ void BM_DirectRead(benchmark::State& state) {
 void BM_DirectJsonRead(benchmark::State& state) {
     lb::PgConnection db(fixture->conninfo);
     db.connect();
-    const QByteArray claims =
-        QJsonDocument(QJsonObject{{"sub", fixture->userId}, {"role", "authenticated"}})
-            .toJson(QJsonDocument::Compact);
+    const QByteArray claims = tokenClaims();
     for (auto _ : state) {
         const auto r = db.pipeline(
             {{"select set_config('role', 'authenticated', true), "
-              "set_config('request.jwt.claims', $1, true)",
-              {lb::PgParam::utf8(claims)}},
+              "set_config('request.jwt.claims', $1, true), "
+              "set_config('request.jwt.claim.sub', $2, true)",
+              {lb::PgParam::utf8(claims), lb::PgParam::text(fixture->userId)}},
              {"with _w as (select _t.* from public.sites as _t where _t.organization_id = $1 "
               "order by _t.name asc nulls last limit 100) "
               "select coalesce(json_agg(_r), '[]')::text from (select * from _w) _r",

@@ -2,6 +2,7 @@
 
 #include "Backend.h"
 #include "RestQuery.h"
+#include "RowJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -99,8 +100,25 @@ HttpResponse RestApi::tableRequest(const HttpRequest& request, const TableInfo& 
     QByteArray sql;
     int successStatus = 200;
     if (isRead) {
-        sql = "with _w as (select _t.* from " + target + " as _t" + q.where + q.orderBy + q.limit +
-              ") " + wrap;
+        const QByteArray rows = "with _w as (select _t.* from " + target + " as _t" + q.where +
+                                q.orderBy + q.limit + ") ";
+        // Reads are the hot path: render their rows here when every column's
+        // type allows, else (and for anything unexpected) let PostgreSQL do it.
+        bool renderHere = true;
+        for (const QString& column :
+             q.selectedColumns.isEmpty() ? table.columns : q.selectedColumns)
+            renderHere = renderHere && rowJsonSupports(table.columnTypes.value(column));
+        if (renderHere) {
+            try {
+                const PgResult result =
+                    runAsCaller(backend_.db(), caller, rows + "select " + q.selectList + " from _w",
+                                q.params)
+                        .at(1);
+                return HttpResponse::rawJson(200, rowsToJson(result));
+            } catch (const UnrenderableValue&) {
+            }
+        }
+        sql = rows + wrap;
     } else if (method == "POST" || method == "PATCH") {
         QJsonParseError error{};
         const QJsonDocument doc = QJsonDocument::fromJson(request.body, &error);
