@@ -33,6 +33,7 @@ Gate fromToken(const QByteArray& token, const QByteArray& secret, qint64 now) {
         return gate;
     }
     gate.caller.claims = v.claims;
+    gate.caller.claimsJson = v.payload;
     gate.admission = Admission::Admitted;
     return gate;
 }
@@ -60,7 +61,9 @@ Gate admit(const HttpRequest& request, const QByteArray& anonKey, const QByteArr
 }
 
 PgConnection::Statement callerStatement(const Caller& caller) {
-    const QByteArray claims = QJsonDocument(caller.claims).toJson(QJsonDocument::Compact);
+    const QByteArray claims = caller.claimsJson.isEmpty()
+                                  ? QJsonDocument(caller.claims).toJson(QJsonDocument::Compact)
+                                  : caller.claimsJson;
     return {"select set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
             "set_config('request.jwt.claim.sub', $3, true), "
             "set_config('request.jwt.claim.role', $1, true)",

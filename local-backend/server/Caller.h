@@ -14,8 +14,9 @@ namespace lb {
 struct Caller {
     QByteArray role; // "anon" or "authenticated"
     QJsonObject claims;
-    QString userId;    // empty for anonymous callers
-    QString sessionId; // empty for anonymous callers
+    QByteArray claimsJson; // as signed, handed to the database unchanged
+    QString userId;        // empty for anonymous callers
+    QString sessionId;     // empty for anonymous callers
 
     bool isAnonymous() const { return role != "authenticated"; }
 };

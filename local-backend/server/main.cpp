@@ -37,6 +37,9 @@ QByteArray readSecretFile(const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The plain Unix event loop costs less per request than the GLib one, and
+    // nothing here needs GLib.
+    qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     lb::Settings settings;
     QByteArray secret;
