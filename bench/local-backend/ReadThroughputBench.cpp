@@ -220,30 +220,8 @@ void BM_DirectRead(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-// The server's own statement (rows rendered as JSON by PostgreSQL), sent
-// directly, to tell database time from HTTP time.
-void BM_DirectJsonRead(benchmark::State& state) {
-    lb::PgConnection db(fixture->conninfo);
-    db.connect();
-    const QByteArray claims = tokenClaims();
-    for (auto _ : state) {
-        const auto r = db.pipeline(
-            {{"select set_config('role', 'authenticated', true), "
-              "set_config('request.jwt.claims', $1, true), "
-              "set_config('request.jwt.claim.sub', $2, true)",
-              {lb::PgParam::utf8(claims), lb::PgParam::text(fixture->userId)}},
-             {"with _w as (select _t.* from public.sites as _t where _t.organization_id = $1 "
-              "order by _t.name asc nulls last limit 100) "
-              "select coalesce(json_agg(_r), '[]')::text from (select * from _w) _r",
-              {lb::PgParam::text(fixture->org)}}});
-        benchmark::DoNotOptimize(r.at(1).bytes(0, 0).size());
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
 BENCHMARK(BM_ServerRead)->UseRealTime();
 BENCHMARK(BM_DirectRead)->UseRealTime();
-BENCHMARK(BM_DirectJsonRead)->UseRealTime();
 
 } // namespace
 
