@@ -22,6 +22,7 @@ PgConnection::~PgConnection() {
 void PgConnection::connect() {
     if (conn_)
         PQfinish(conn_);
+    prepared_.clear(); // prepared statements live and die with a connection
     conn_ = PQconnectdb(conninfo_.constData());
     if (PQstatus(conn_) != CONNECTION_OK) {
         QString why = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
@@ -81,10 +82,21 @@ void PgConnection::fail(PGresult* raw) {
 QVector<PgResult> PgConnection::pipeline(const QVector<Statement>& statements) {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
         connect();
+    if (prepared_.size() > kMaxPrepared) {
+        // Request shapes vary with filters and columns; keep the cache bounded.
+        exec("deallocate all");
+        prepared_.clear();
+    }
     if (PQenterPipelineMode(conn_) != 1)
         throw PgError("08006", QStringLiteral("Database connection cannot pipeline"));
+
+    // Each statement is prepared once per connection (the database then skips
+    // parsing and planning on later requests of the same shape). A prepare
+    // sent now has a result of its own ahead of its statement's.
+    QVector<QByteArray> newlyPrepared(statements.size());
     bool sent = true;
-    for (const Statement& st : statements) {
+    for (qsizetype s = 0; s < statements.size(); ++s) {
+        const Statement& st = statements[s];
         const int n = int(st.params.size());
         QVector<Oid> types(n);
         QVector<const char*> values(n);
@@ -97,8 +109,20 @@ QVector<PgResult> PgConnection::pipeline(const QVector<Statement>& statements) {
             lengths[i] = int(p.value.size());
             formats[i] = p.binary ? 1 : 0;
         }
-        sent = sent && PQsendQueryParams(conn_, st.sql.constData(), n, types.data(), values.data(),
-                                         lengths.data(), formats.data(), 0) == 1;
+        QByteArray key = st.sql;
+        for (Oid t : types)
+            key += '\0' + QByteArray::number(t);
+        QByteArray name = prepared_.value(key);
+        if (name.isEmpty()) {
+            name = "tw_" + QByteArray::number(++preparedCounter_);
+            newlyPrepared[s] = key;
+            sent = sent &&
+                   PQsendPrepare(conn_, name.constData(), st.sql.constData(), n, types.data()) == 1;
+        }
+        sent = sent && PQsendQueryPrepared(conn_, name.constData(), n, values.data(),
+                                           lengths.data(), formats.data(), 0) == 1;
+        if (!newlyPrepared[s].isEmpty())
+            pendingNames_.insert(newlyPrepared[s], name);
     }
     sent = sent && PQpipelineSync(conn_) == 1;
 
@@ -107,6 +131,8 @@ QVector<PgResult> PgConnection::pipeline(const QVector<Statement>& statements) {
     QVector<PgResult> results;
     PgResult firstError;
     bool failed = !sent;
+    qsizetype statement = 0;
+    bool expectPrepare = statements.size() > 0 && !newlyPrepared[0].isEmpty();
     while (sent) {
         PGresult* raw = PQgetResult(conn_);
         if (!raw) {
@@ -114,7 +140,7 @@ QVector<PgResult> PgConnection::pipeline(const QVector<Statement>& statements) {
                 failed = true;
                 break;
             }
-            continue; // end of one statement's results
+            continue; // end of one command's results
         }
         const ExecStatusType status = PQresultStatus(raw);
         if (status == PGRES_PIPELINE_SYNC) {
@@ -122,15 +148,26 @@ QVector<PgResult> PgConnection::pipeline(const QVector<Statement>& statements) {
             break;
         }
         PgResult result(raw);
-        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
-            results.append(result);
-        } else if (!failed) {
+        const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+        if (expectPrepare) {
+            if (ok)
+                prepared_.insert(newlyPrepared[statement],
+                                 pendingNames_.value(newlyPrepared[statement]));
+            expectPrepare = false;
+        } else {
+            if (ok)
+                results.append(result);
+            ++statement;
+            expectPrepare = statement < statements.size() && !newlyPrepared[statement].isEmpty();
+        }
+        if (!ok && !failed) {
             failed = true;
             firstError = result;
         }
         if (PQstatus(conn_) != CONNECTION_OK)
             break;
     }
+    pendingNames_.clear();
     PQexitPipelineMode(conn_);
     if (failed) {
         if (!firstError.raw())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -82,8 +83,13 @@ private:
     [[noreturn]] void fail(PGresult* raw);
     PgResult run(const QByteArray& sql, const QVector<PgParam>& params, int resultFormat);
 
+    static constexpr int kMaxPrepared = 500;
+
     QByteArray conninfo_;
     PGconn* conn_ = nullptr;
+    QHash<QByteArray, QByteArray> prepared_; // statement text and types -> name
+    QHash<QByteArray, QByteArray> pendingNames_;
+    quint64 preparedCounter_ = 0;
 };
 
 // Rolls back unless committed, so an exception anywhere in a request leaves

@@ -320,3 +320,29 @@ TEST_F(Rest, ReadRowsMatchPostgresOwnJsonRendering) {
         EXPECT_FALSE(servedJson.array().isEmpty());
     }
 }
+
+TEST_F(Rest, ManyDistinctQueryShapesKeepWorking) {
+    // The server keeps each query shape prepared on its connection and starts
+    // over past a bound; reads must answer the same on both sides of it.
+    insertSite("Only");
+    const QStringList columns = {"id",      "organization_id", "name",
+                                 "address", "status",          "created_at"};
+    const QStringList orders = {
+        "name.asc",          "name.desc.nullsfirst", "address.asc.nullslast",
+        "address.desc",      "status.asc",           "created_at.desc",
+        "id.asc.nullsfirst", "organization_id.desc", "name.asc.nullslast"};
+    for (int i = 0; i < 600; ++i) {
+        const int mask = 1 + i % 63;
+        QStringList selected;
+        for (int c = 0; c < columns.size(); ++c) {
+            if (mask & (1 << c))
+                selected.append(columns[c]);
+        }
+        const QString query = "sites?select=" + selected.join(',') + "&organization_id=eq." + org +
+                              "&order=" + orders[(i / 63) % orders.size()];
+        const HttpReply r = get(query);
+        ASSERT_EQ(r.status, 200) << i << ' ' << describe(r).toStdString();
+        ASSERT_EQ(r.json().array().size(), 1) << i;
+        ASSERT_EQ(r.json().array()[0].toObject().size(), selected.size()) << i;
+    }
+}
