@@ -3,7 +3,9 @@
 #include "app/AppServices.h"
 #include "app/AppState.h"
 #include "backend/AuthClient.h"
+#include "services/AssetsService.h"
 #include "services/OrganizationService.h"
+#include "services/SitesService.h"
 #include "shell/MainShellView.h"
 
 #include <QApplication>
@@ -49,6 +51,8 @@ QCoro::Task<void> grabBothThemes(Walk& walk, const QString& name) {
             std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(file));
         else
             std::printf("screenshots: %s\n", qPrintable(file));
+        // The script may stop the program at any moment; what was saved is said at once.
+        std::fflush(stdout);
     }
 }
 
@@ -56,6 +60,51 @@ QCoro::Task<void> waitForPhase(AppState& state, Phase wanted, std::chrono::milli
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (state.phase() != wanted && std::chrono::steady_clock::now() < deadline)
         co_await QCoro::sleepFor(100ms);
+}
+
+// A few rows so the inventory screens show more than their empty states.
+QCoro::Task<void> seedDemoWorkspace(AppServices& services, const QUuid& organizationId) {
+    if (!services.sites)
+        co_return;
+    const struct {
+        const char* name;
+        const char* address;
+        Site::Status status;
+    } sites[] = {
+        {"Harbor Point Offices", "120 Harbor Point Dr, Suite 400", Site::Status::active},
+        {"Maple Ridge Elementary", "44 Maple Ridge Rd", Site::Status::pending},
+        {"Eastgate Distribution Center", "9 Eastgate Industrial Pkwy", Site::Status::closed},
+    };
+    QList<Site> created;
+    for (const auto& site : sites)
+        created.append(co_await services.sites->create(
+            SiteInsert{organizationId, QString::fromUtf8(site.name),
+                       QString::fromUtf8(site.address), site.status}));
+    if (!services.assets || created.isEmpty())
+        co_return;
+    const struct {
+        const char* type;
+        const char* model;
+        const char* serial;
+        const char* ip;
+        const char* location;
+        Asset::Status status;
+    } assets[] = {
+        {"Camera", "P3265-LVE", "ACCC8E0012", "10.20.0.21", "Lobby entrance",
+         Asset::Status::installed},
+        {"Network Switch", "GS728TPP", "4T21A7C9", "10.20.0.2", "IDF 2", Asset::Status::pending},
+        {"Door Reader", "R40 iCLASS", "HID-55310", "", "Stair B door", Asset::Status::issue},
+    };
+    for (const auto& asset : assets)
+        co_await services.assets->create(AssetInsert{organizationId,
+                                                     created.first().id,
+                                                     QString::fromUtf8(asset.type),
+                                                     QString::fromUtf8(asset.model),
+                                                     QString::fromUtf8(asset.serial),
+                                                     QString::fromUtf8(asset.ip),
+                                                     QString::fromUtf8(asset.location),
+                                                     asset.status,
+                                                     {}});
 }
 
 QCoro::Task<void> run(Walk walk) {
@@ -82,7 +131,9 @@ QCoro::Task<void> run(Walk walk) {
                 QString name = qEnvironmentVariable("TW_SCREENSHOT_WORKSPACE");
                 if (name.isEmpty())
                     name = QStringLiteral("Demo Workspace");
-                co_await services->organizations->createFirstOrganization(name);
+                const Organization organization =
+                    co_await services->organizations->createFirstOrganization(name);
+                co_await seedDemoWorkspace(*services, organization.id);
                 co_await walk.state.loadOrganization();
             }
         }
@@ -102,6 +153,7 @@ QCoro::Task<void> run(Walk walk) {
     } catch (const std::exception& error) {
         std::fprintf(stderr, "screenshots: %s\n", error.what());
     }
+    std::fflush(stdout);
     QApplication::quit();
 }
 
