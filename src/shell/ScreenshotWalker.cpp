@@ -63,48 +63,56 @@ QCoro::Task<void> waitForPhase(AppState& state, Phase wanted, std::chrono::milli
 }
 
 // A few rows so the inventory screens show more than their empty states.
-QCoro::Task<void> seedDemoWorkspace(AppServices& services, const QUuid& organizationId) {
+// Payloads are built before each co_await: GCC 12 mishandles temporaries that
+// live across a suspension point.
+QCoro::Task<void> seedDemoWorkspace(AppServices& services, QUuid organizationId) {
     if (!services.sites)
         co_return;
-    const struct {
-        const char* name;
-        const char* address;
-        Site::Status status;
-    } sites[] = {
-        {"Harbor Point Offices", "120 Harbor Point Dr, Suite 400", Site::Status::active},
-        {"Maple Ridge Elementary", "44 Maple Ridge Rd", Site::Status::pending},
-        {"Eastgate Distribution Center", "9 Eastgate Industrial Pkwy", Site::Status::closed},
-    };
-    QList<Site> created;
-    for (const auto& site : sites)
-        created.append(co_await services.sites->create(
-            SiteInsert{organizationId, QString::fromUtf8(site.name),
-                       QString::fromUtf8(site.address), site.status}));
-    if (!services.assets || created.isEmpty())
+    QList<SiteInsert> sites;
+    sites.append({organizationId, QStringLiteral("Harbor Point Offices"),
+                  QStringLiteral("120 Harbor Point Dr, Suite 400"), Site::Status::active});
+    sites.append({organizationId, QStringLiteral("Maple Ridge Elementary"),
+                  QStringLiteral("44 Maple Ridge Rd"), Site::Status::pending});
+    sites.append({organizationId, QStringLiteral("Eastgate Distribution Center"),
+                  QStringLiteral("9 Eastgate Industrial Pkwy"), Site::Status::closed});
+    QUuid firstSite;
+    for (const SiteInsert& insert : sites) {
+        Site site = co_await services.sites->create(insert);
+        if (firstSite.isNull())
+            firstSite = site.id;
+    }
+    if (!services.assets)
         co_return;
-    const struct {
-        const char* type;
-        const char* model;
-        const char* serial;
-        const char* ip;
-        const char* location;
-        Asset::Status status;
-    } assets[] = {
-        {"Camera", "P3265-LVE", "ACCC8E0012", "10.20.0.21", "Lobby entrance",
-         Asset::Status::installed},
-        {"Network Switch", "GS728TPP", "4T21A7C9", "10.20.0.2", "IDF 2", Asset::Status::pending},
-        {"Door Reader", "R40 iCLASS", "HID-55310", "", "Stair B door", Asset::Status::issue},
-    };
-    for (const auto& asset : assets)
-        co_await services.assets->create(AssetInsert{organizationId,
-                                                     created.first().id,
-                                                     QString::fromUtf8(asset.type),
-                                                     QString::fromUtf8(asset.model),
-                                                     QString::fromUtf8(asset.serial),
-                                                     QString::fromUtf8(asset.ip),
-                                                     QString::fromUtf8(asset.location),
-                                                     asset.status,
-                                                     {}});
+    QList<AssetInsert> assets;
+    assets.append({organizationId,
+                   firstSite,
+                   QStringLiteral("Camera"),
+                   QStringLiteral("P3265-LVE"),
+                   QStringLiteral("ACCC8E0012"),
+                   QStringLiteral("10.20.0.21"),
+                   QStringLiteral("Lobby entrance"),
+                   Asset::Status::installed,
+                   {}});
+    assets.append({organizationId,
+                   firstSite,
+                   QStringLiteral("Network Switch"),
+                   QStringLiteral("GS728TPP"),
+                   QStringLiteral("4T21A7C9"),
+                   QStringLiteral("10.20.0.2"),
+                   QStringLiteral("IDF 2"),
+                   Asset::Status::pending,
+                   {}});
+    assets.append({organizationId,
+                   firstSite,
+                   QStringLiteral("Door Reader"),
+                   QStringLiteral("R40 iCLASS"),
+                   QStringLiteral("HID-55310"),
+                   QString(),
+                   QStringLiteral("Stair B door"),
+                   Asset::Status::issue,
+                   {}});
+    for (const AssetInsert& insert : assets)
+        co_await services.assets->create(insert);
 }
 
 QCoro::Task<void> run(Walk walk) {
@@ -133,7 +141,8 @@ QCoro::Task<void> run(Walk walk) {
                     name = QStringLiteral("Demo Workspace");
                 const Organization organization =
                     co_await services->organizations->createFirstOrganization(name);
-                co_await seedDemoWorkspace(*services, organization.id);
+                const QUuid organizationId = organization.id;
+                co_await seedDemoWorkspace(*services, organizationId);
                 co_await walk.state.loadOrganization();
             }
         }
