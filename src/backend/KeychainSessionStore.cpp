@@ -7,22 +7,37 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
+KeychainSessionStore::KeychainSessionStore(QString service, std::chrono::milliseconds answerLimit)
+    : m_service(std::move(service)), m_answerLimit(answerLimit) {}
 
-// Runs one keychain job to its end. Jobs never fall back to QtKeychain's
-// plain-text settings file: a secret must not land in a readable file.
-template <typename Job> QCoro::Task<std::unique_ptr<Job>> runJob(std::unique_ptr<Job> job) {
+void KeychainSessionStore::start(QKeychain::Job& job) {
+    job.start();
+}
+
+// Runs one keychain job, waiting at most the answer limit. Returns null when
+// the store did not answer in time; the job then lives on alone and deletes
+// itself if it ever finishes. Jobs never fall back to QtKeychain's plain-text
+// settings file: a secret must not land in a readable file.
+template <typename Job>
+QCoro::Task<std::unique_ptr<Job>> KeychainSessionStore::run(std::unique_ptr<Job> job) {
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
-    auto finished = qCoro(job.get(), &QKeychain::Job::finished);
-    job->start();
-    co_await std::move(finished);
-    co_return job;
+    auto finished = qCoro(job.get(), &QKeychain::Job::finished, m_answerLimit);
+    start(*job);
+    if (co_await std::move(finished))
+        co_return job;
+    Job* abandoned = job.release();
+    QObject::connect(abandoned, &QKeychain::Job::finished, abandoned, &QObject::deleteLater);
+    co_return std::unique_ptr<Job>{};
+}
+
+namespace {
+
+QString noAnswer(std::chrono::milliseconds limit) {
+    return QStringLiteral("it did not answer within %1 seconds").arg(limit.count() / 1000.0);
 }
 
 } // namespace
-
-KeychainSessionStore::KeychainSessionStore(QString service) : m_service(std::move(service)) {}
 
 void KeychainSessionStore::fallBack(const QString& reason) {
     if (m_fallingBack)
@@ -39,7 +54,11 @@ QCoro::Task<std::optional<QByteArray>> KeychainSessionStore::load(const QString&
         co_return m_memory.value(key);
     auto job = std::make_unique<QKeychain::ReadPasswordJob>(m_service);
     job->setKey(key);
-    job = co_await runJob(std::move(job));
+    job = co_await run(std::move(job));
+    if (!job) {
+        fallBack(noAnswer(m_answerLimit));
+        co_return m_memory.value(key);
+    }
     switch (job->error()) {
     case QKeychain::NoError:
         co_return job->binaryData();
@@ -56,10 +75,10 @@ QCoro::Task<void> KeychainSessionStore::save(const QString& key, const QByteArra
         auto job = std::make_unique<QKeychain::WritePasswordJob>(m_service);
         job->setKey(key);
         job->setBinaryData(value);
-        job = co_await runJob(std::move(job));
-        if (job->error() == QKeychain::NoError)
+        job = co_await run(std::move(job));
+        if (job && job->error() == QKeychain::NoError)
             co_return;
-        fallBack(job->errorString());
+        fallBack(job ? job->errorString() : noAnswer(m_answerLimit));
     }
     m_memory.setValue(key, value);
 }
@@ -70,7 +89,9 @@ QCoro::Task<void> KeychainSessionStore::remove(const QString& key) {
         co_return;
     auto job = std::make_unique<QKeychain::DeletePasswordJob>(m_service);
     job->setKey(key);
-    job = co_await runJob(std::move(job));
-    if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
+    job = co_await run(std::move(job));
+    if (!job)
+        fallBack(noAnswer(m_answerLimit));
+    else if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
         fallBack(job->errorString());
 }

@@ -17,6 +17,9 @@ DestinationList::DestinationList(QWidget* parent) : QListWidget(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setIconSize(QSize(16, 16));
     setSpacing(1);
+    // Rows and their highlight line up with the header and footer above and
+    // below instead of running into the sidebar's edges.
+    setViewportMargins(10, 0, 10, 0);
     // The sidebar's own fill shows through.
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);

@@ -3,7 +3,9 @@
 #include "app/AppServices.h"
 #include "app/AppState.h"
 #include "backend/AuthClient.h"
+#include "services/AssetsService.h"
 #include "services/OrganizationService.h"
+#include "services/SitesService.h"
 #include "shell/MainShellView.h"
 
 #include <QApplication>
@@ -49,6 +51,8 @@ QCoro::Task<void> grabBothThemes(Walk& walk, const QString& name) {
             std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(file));
         else
             std::printf("screenshots: %s\n", qPrintable(file));
+        // The script may stop the program at any moment; what was saved is said at once.
+        std::fflush(stdout);
     }
 }
 
@@ -56,6 +60,59 @@ QCoro::Task<void> waitForPhase(AppState& state, Phase wanted, std::chrono::milli
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (state.phase() != wanted && std::chrono::steady_clock::now() < deadline)
         co_await QCoro::sleepFor(100ms);
+}
+
+// A few rows so the inventory screens show more than their empty states.
+// Payloads are built before each co_await: GCC 12 mishandles temporaries that
+// live across a suspension point.
+QCoro::Task<void> seedDemoWorkspace(AppServices& services, QUuid organizationId) {
+    if (!services.sites)
+        co_return;
+    QList<SiteInsert> sites;
+    sites.append({organizationId, QStringLiteral("Harbor Point Offices"),
+                  QStringLiteral("120 Harbor Point Dr, Suite 400"), Site::Status::active});
+    sites.append({organizationId, QStringLiteral("Maple Ridge Elementary"),
+                  QStringLiteral("44 Maple Ridge Rd"), Site::Status::pending});
+    sites.append({organizationId, QStringLiteral("Eastgate Distribution Center"),
+                  QStringLiteral("9 Eastgate Industrial Pkwy"), Site::Status::closed});
+    QUuid firstSite;
+    for (const SiteInsert& insert : sites) {
+        Site site = co_await services.sites->create(insert);
+        if (firstSite.isNull())
+            firstSite = site.id;
+    }
+    if (!services.assets)
+        co_return;
+    QList<AssetInsert> assets;
+    assets.append({organizationId,
+                   firstSite,
+                   QStringLiteral("Camera"),
+                   QStringLiteral("P3265-LVE"),
+                   QStringLiteral("ACCC8E0012"),
+                   QStringLiteral("10.20.0.21"),
+                   QStringLiteral("Lobby entrance"),
+                   Asset::Status::installed,
+                   {}});
+    assets.append({organizationId,
+                   firstSite,
+                   QStringLiteral("Network Switch"),
+                   QStringLiteral("GS728TPP"),
+                   QStringLiteral("4T21A7C9"),
+                   QStringLiteral("10.20.0.2"),
+                   QStringLiteral("IDF 2"),
+                   Asset::Status::pending,
+                   {}});
+    assets.append({organizationId,
+                   firstSite,
+                   QStringLiteral("Door Reader"),
+                   QStringLiteral("R40 iCLASS"),
+                   QStringLiteral("HID-55310"),
+                   QString(),
+                   QStringLiteral("Stair B door"),
+                   Asset::Status::issue,
+                   {}});
+    for (const AssetInsert& insert : assets)
+        co_await services.assets->create(insert);
 }
 
 QCoro::Task<void> run(Walk walk) {
@@ -82,7 +139,10 @@ QCoro::Task<void> run(Walk walk) {
                 QString name = qEnvironmentVariable("TW_SCREENSHOT_WORKSPACE");
                 if (name.isEmpty())
                     name = QStringLiteral("Demo Workspace");
-                co_await services->organizations->createFirstOrganization(name);
+                const Organization organization =
+                    co_await services->organizations->createFirstOrganization(name);
+                const QUuid organizationId = organization.id;
+                co_await seedDemoWorkspace(*services, organizationId);
                 co_await walk.state.loadOrganization();
             }
         }
@@ -102,6 +162,7 @@ QCoro::Task<void> run(Walk walk) {
     } catch (const std::exception& error) {
         std::fprintf(stderr, "screenshots: %s\n", error.what());
     }
+    std::fflush(stdout);
     QApplication::quit();
 }
 
