@@ -63,7 +63,9 @@ void OrganizationOnboardingView::build() {
     subtitle->setForegroundRole(QPalette::PlaceholderText);
     subtitle->setWordWrap(true);
     subtitle->setAlignment(Qt::AlignHCenter);
-    subtitle->setMaximumWidth(420);
+    // A wrapped label placed by alignment gets its one-line width and height;
+    // a fixed width lets the layout ask for the wrapped height.
+    subtitle->setFixedWidth(420);
     heading->addWidget(subtitle, 0, Qt::AlignHCenter);
     layout->addLayout(heading);
 
@@ -90,7 +92,7 @@ void OrganizationOnboardingView::build() {
     m_error->setTextFormat(Qt::PlainText);
     m_error->setWordWrap(true);
     m_error->setAlignment(Qt::AlignHCenter);
-    m_error->setMaximumWidth(420);
+    m_error->setFixedWidth(420);
     m_error->setFont(Fonts::callout());
     layout->addWidget(m_error, 0, Qt::AlignHCenter);
 
