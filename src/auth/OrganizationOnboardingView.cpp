@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "app/AppState.h"
+#include "auth/BoundedWrapLabel.h"
 #include "auth/LinkButton.h"
 #include "components/ProminentButton.h"
 #include "components/Spinner.h"
@@ -55,17 +56,14 @@ void OrganizationOnboardingView::build() {
     auto* title = new QLabel(QStringLiteral("Name your workspace"), this);
     title->setFont(Fonts::system(28, QFont::Bold));
     heading->addWidget(title, 0, Qt::AlignHCenter);
-    auto* subtitle = new QLabel(
+    auto* subtitle = new BoundedWrapLabel(
         QStringLiteral(
             "Your workspace holds your sites, assets, and team. You can add more later."),
         this);
     subtitle->setFont(Fonts::body());
     subtitle->setForegroundRole(QPalette::PlaceholderText);
-    subtitle->setWordWrap(true);
     subtitle->setAlignment(Qt::AlignHCenter);
-    // A wrapped label placed by alignment gets its one-line width and height;
-    // a fixed width lets the layout ask for the wrapped height.
-    subtitle->setFixedWidth(420);
+    subtitle->setMaximumWidth(420);
     heading->addWidget(subtitle, 0, Qt::AlignHCenter);
     layout->addLayout(heading);
 
@@ -87,12 +85,11 @@ void OrganizationOnboardingView::build() {
     field->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(fieldBox, 0, Qt::AlignHCenter);
 
-    m_error = new QLabel(this);
+    m_error = new BoundedWrapLabel(QString(), this);
     m_error->setObjectName(QStringLiteral("error"));
     m_error->setTextFormat(Qt::PlainText);
-    m_error->setWordWrap(true);
     m_error->setAlignment(Qt::AlignHCenter);
-    m_error->setFixedWidth(420);
+    m_error->setMaximumWidth(420);
     m_error->setFont(Fonts::callout());
     layout->addWidget(m_error, 0, Qt::AlignHCenter);
 
