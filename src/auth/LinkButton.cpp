@@ -19,8 +19,9 @@ constexpr int kFocusMargin = 2;
 
 QSize LinkButton::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + 2 * kFocusMargin,
-            metrics.height() + 2 * kFocusMargin};
+    // No room at the sides: a link at the column's edge starts where the
+    // fields above it start.
+    return {metrics.horizontalAdvance(text()) + 1, metrics.height() + 2 * kFocusMargin};
 }
 
 QSize LinkButton::minimumSizeHint() const {

@@ -60,6 +60,7 @@ void OrganizationOnboardingView::build() {
         QStringLiteral(
             "Your workspace holds your sites, assets, and team. You can add more later."),
         this);
+    subtitle->setObjectName(QStringLiteral("subtitle"));
     subtitle->setFont(Fonts::body());
     subtitle->setForegroundRole(QPalette::PlaceholderText);
     subtitle->setAlignment(Qt::AlignHCenter);
