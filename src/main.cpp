@@ -18,6 +18,7 @@
 #include "services/TeamService.h"
 #include "services/TurnoverService.h"
 #include "shell/MainShellView.h"
+#include "shell/ScreenshotWalker.h"
 #include "theme/Appearance.h"
 
 #include <QApplication>
@@ -127,5 +128,6 @@ int main(int argc, char* argv[]) {
     MainWindow* window = windows.newMainWindow();
     reportFirstPaint(window, clock);
     window->show();
+    ScreenshotWalker::startIfRequested(state, window);
     return app.exec();
 }

@@ -86,6 +86,11 @@ HttpResponse Backend::handle(const HttpRequest& request) {
                 404, QJsonObject{{"message", "no Route matched with those values"}});
         } else if (service == Service::Storage && StorageApi::isSignedDownload(request, rest)) {
             response = storage_->download(request, rest);
+        } else if (service == Service::Auth && rest.size() == 1 && rest[0] == "verify") {
+            // Opened from a mail in a browser: the link's own signed token is
+            // the proof, there is no key to send.
+            response = auth_->handle(request, QStringLiteral("verify"));
+            response.withHeader("X-Supabase-Api-Version", "2024-01-01");
         } else {
             const Gate gate = admit(request, anonKey_, jwtSecret_, now());
             if (service == Service::Auth) {

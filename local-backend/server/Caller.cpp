@@ -33,6 +33,7 @@ Gate fromToken(const QByteArray& token, const QByteArray& secret, qint64 now) {
         return gate;
     }
     gate.caller.claims = v.claims;
+    gate.caller.claimsJson = v.payload;
     gate.admission = Admission::Admitted;
     return gate;
 }
@@ -59,12 +60,24 @@ Gate admit(const HttpRequest& request, const QByteArray& anonKey, const QByteArr
     return admitBearer(authorization, secret, now);
 }
 
-void applyCaller(PgConnection& db, const Caller& caller) {
-    const QByteArray claims = QJsonDocument(caller.claims).toJson(QJsonDocument::Compact);
-    db.exec("select set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
+PgConnection::Statement callerStatement(const Caller& caller) {
+    const QByteArray claims = caller.claimsJson.isEmpty()
+                                  ? QJsonDocument(caller.claims).toJson(QJsonDocument::Compact)
+                                  : caller.claimsJson;
+    return {"select set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
             "set_config('request.jwt.claim.sub', $3, true), "
             "set_config('request.jwt.claim.role', $1, true)",
-            {PgParam::utf8(caller.role), PgParam::utf8(claims), PgParam::text(caller.userId)});
+            {PgParam::utf8(caller.role), PgParam::utf8(claims), PgParam::text(caller.userId)}};
+}
+
+void applyCaller(PgConnection& db, const Caller& caller) {
+    const PgConnection::Statement st = callerStatement(caller);
+    db.exec(st.sql, st.params);
+}
+
+QVector<PgResult> runAsCaller(PgConnection& db, const Caller& caller, const QByteArray& sql,
+                              const QVector<PgParam>& params) {
+    return db.pipeline({callerStatement(caller), {sql, params}});
 }
 
 } // namespace lb

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Http.h"
+#include "Pg.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -8,15 +9,14 @@
 
 namespace lb {
 
-class PgConnection;
-
 // Who sent a request, as its verified token says. Only two database roles are
 // ever used, whatever role a token names.
 struct Caller {
     QByteArray role; // "anon" or "authenticated"
     QJsonObject claims;
-    QString userId;    // empty for anonymous callers
-    QString sessionId; // empty for anonymous callers
+    QByteArray claimsJson; // as signed, handed to the database unchanged
+    QString userId;        // empty for anonymous callers
+    QString sessionId;     // empty for anonymous callers
 
     bool isAnonymous() const { return role != "authenticated"; }
 };
@@ -39,5 +39,10 @@ Gate admitBearer(const QByteArray& authorization, const QByteArray& secret, qint
 // Inside an open transaction: switches to the caller's role and publishes the
 // claims where row-level security reads them.
 void applyCaller(PgConnection& db, const Caller& caller);
+
+// Runs one statement as the caller in its own transaction, in a single round
+// trip to the database.
+QVector<PgResult> runAsCaller(PgConnection& db, const Caller& caller, const QByteArray& sql,
+                              const QVector<PgParam>& params);
 
 } // namespace lb

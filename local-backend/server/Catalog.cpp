@@ -40,7 +40,7 @@ QStringList parseTextArray(const QByteArray& literal) {
 
 void Catalog::reload() {
     const PgResult rows = db_.exec(
-        "select c.relname, a.attname from pg_class c "
+        "select c.relname, a.attname, a.atttypid from pg_class c "
         "join pg_namespace n on n.oid = c.relnamespace "
         "join pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped "
         "where n.nspname = 'public' and c.relkind in ('r', 'v', 'm', 'p', 'f') "
@@ -51,6 +51,7 @@ void Catalog::reload() {
         t.name = rows.text(r, 0);
         t.columns.append(rows.text(r, 1));
         t.columnSet.insert(rows.text(r, 1));
+        t.columnTypes.insert(rows.text(r, 1), Oid(rows.bytes(r, 2).toUInt()));
     }
     tables_ = std::move(tables);
     sinceReload_.start();

@@ -19,6 +19,7 @@ struct TableInfo {
     QString name;
     QStringList columns; // in table order
     QSet<QString> columnSet;
+    QHash<QString, Oid> columnTypes;
 };
 
 struct FunctionArg {

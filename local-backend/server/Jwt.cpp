@@ -24,7 +24,7 @@ bool constantTimeEquals(const QByteArray& a, const QByteArray& b) {
     return diff == 0;
 }
 
-bool decodeSegment(const QByteArray& segment, QJsonObject& out) {
+bool decodeSegment(const QByteArray& segment, QJsonObject& out, QByteArray* raw = nullptr) {
     auto decoded = QByteArray::fromBase64Encoding(
         segment, kEncoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
@@ -34,6 +34,8 @@ bool decodeSegment(const QByteArray& segment, QJsonObject& out) {
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return false;
     out = doc.object();
+    if (raw)
+        *raw = *decoded;
     return true;
 }
 
@@ -63,7 +65,8 @@ Verified verify(const QByteArray& token, const QByteArray& secret, qint64 nowSec
         return result;
     QJsonObject header;
     QJsonObject claims;
-    if (!decodeSegment(parts[0], header) || !decodeSegment(parts[1], claims))
+    QByteArray payload;
+    if (!decodeSegment(parts[0], header) || !decodeSegment(parts[1], claims, &payload))
         return result;
     if (header.value("alg").toString() != QLatin1String("HS256"))
         return result;
@@ -82,6 +85,7 @@ Verified verify(const QByteArray& token, const QByteArray& secret, qint64 nowSec
     }
     result.check = Check::Valid;
     result.claims = claims;
+    result.payload = payload;
     return result;
 }
 

@@ -10,6 +10,7 @@ enum class Check { Valid, Malformed, BadSignature, Expired };
 struct Verified {
     Check check = Check::Malformed;
     QJsonObject claims;
+    QByteArray payload; // the claims exactly as signed
 };
 
 // HS256 only: tokens naming any other algorithm (including "none") are refused.

@@ -22,6 +22,7 @@ PgConnection::~PgConnection() {
 void PgConnection::connect() {
     if (conn_)
         PQfinish(conn_);
+    prepared_.clear(); // prepared statements live and die with a connection
     conn_ = PQconnectdb(conninfo_.constData());
     if (PQstatus(conn_) != CONNECTION_OK) {
         QString why = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
@@ -61,6 +62,10 @@ PgResult PgConnection::run(const QByteArray& sql, const QVector<PgParam>& params
     const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return result;
+    fail(raw);
+}
+
+void PgConnection::fail(PGresult* raw) {
     auto field = [raw](int code) {
         const char* v = raw ? PQresultErrorField(raw, code) : nullptr;
         return v ? QString::fromUtf8(v) : QString();
@@ -72,6 +77,104 @@ PgResult PgConnection::run(const QByteArray& sql, const QVector<PgParam>& params
     if (state.isEmpty())
         state = "08006";
     throw PgError(state, message, field(PG_DIAG_MESSAGE_DETAIL), field(PG_DIAG_MESSAGE_HINT));
+}
+
+QVector<PgResult> PgConnection::pipeline(const QVector<Statement>& statements) {
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+        connect();
+    if (prepared_.size() > kMaxPrepared) {
+        // Request shapes vary with filters and columns; keep the cache bounded.
+        exec("deallocate all");
+        prepared_.clear();
+    }
+    if (PQenterPipelineMode(conn_) != 1)
+        throw PgError("08006", QStringLiteral("Database connection cannot pipeline"));
+
+    // Each statement is prepared once per connection (the database then skips
+    // parsing and planning on later requests of the same shape). A prepare
+    // sent now has a result of its own ahead of its statement's.
+    QVector<QByteArray> newlyPrepared(statements.size());
+    bool sent = true;
+    for (qsizetype s = 0; s < statements.size(); ++s) {
+        const Statement& st = statements[s];
+        const int n = int(st.params.size());
+        QVector<Oid> types(n);
+        QVector<const char*> values(n);
+        QVector<int> lengths(n);
+        QVector<int> formats(n);
+        for (int i = 0; i < n; ++i) {
+            const PgParam& p = st.params[i];
+            types[i] = p.type;
+            values[i] = p.isNull ? nullptr : p.value.constData();
+            lengths[i] = int(p.value.size());
+            formats[i] = p.binary ? 1 : 0;
+        }
+        QByteArray key = st.sql;
+        for (Oid t : types)
+            key += '\0' + QByteArray::number(t);
+        QByteArray name = prepared_.value(key);
+        if (name.isEmpty()) {
+            name = "tw_" + QByteArray::number(++preparedCounter_);
+            newlyPrepared[s] = key;
+            sent = sent &&
+                   PQsendPrepare(conn_, name.constData(), st.sql.constData(), n, types.data()) == 1;
+        }
+        sent = sent && PQsendQueryPrepared(conn_, name.constData(), n, values.data(),
+                                           lengths.data(), formats.data(), 0) == 1;
+        if (!newlyPrepared[s].isEmpty())
+            pendingNames_.insert(newlyPrepared[s], name);
+    }
+    sent = sent && PQpipelineSync(conn_) == 1;
+
+    // Drain every result up to the sync even after an error, so the
+    // connection is clean for the next request.
+    QVector<PgResult> results;
+    PgResult firstError;
+    bool failed = !sent;
+    qsizetype statement = 0;
+    bool expectPrepare = statements.size() > 0 && !newlyPrepared[0].isEmpty();
+    while (sent) {
+        PGresult* raw = PQgetResult(conn_);
+        if (!raw) {
+            if (PQstatus(conn_) != CONNECTION_OK) {
+                failed = true;
+                break;
+            }
+            continue; // end of one command's results
+        }
+        const ExecStatusType status = PQresultStatus(raw);
+        if (status == PGRES_PIPELINE_SYNC) {
+            PQclear(raw);
+            break;
+        }
+        PgResult result(raw);
+        const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+        if (expectPrepare) {
+            if (ok)
+                prepared_.insert(newlyPrepared[statement],
+                                 pendingNames_.value(newlyPrepared[statement]));
+            expectPrepare = false;
+        } else {
+            if (ok)
+                results.append(result);
+            ++statement;
+            expectPrepare = statement < statements.size() && !newlyPrepared[statement].isEmpty();
+        }
+        if (!ok && !failed) {
+            failed = true;
+            firstError = result;
+        }
+        if (PQstatus(conn_) != CONNECTION_OK)
+            break;
+    }
+    pendingNames_.clear();
+    PQexitPipelineMode(conn_);
+    if (failed) {
+        if (!firstError.raw())
+            throw PgError("08006", QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
+        fail(firstError.raw());
+    }
+    return results;
 }
 
 QByteArray PgConnection::quoteIdent(const QString& name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -47,6 +48,7 @@ public:
     QByteArray bytes(int row, int col) const;
     QString text(int row, int col) const { return QString::fromUtf8(bytes(row, col)); }
     bool boolean(int row, int col) const { return bytes(row, col) == "t"; }
+    PGresult* raw() const { return result_.get(); }
 
 private:
     std::shared_ptr<PGresult> result_;
@@ -66,14 +68,28 @@ public:
     // Columns returned as binary (bytea payloads) instead of text.
     PgResult execBinary(const QByteArray& sql, const QVector<PgParam>& params = {});
 
+    struct Statement {
+        QByteArray sql;
+        QVector<PgParam> params;
+    };
+    // Sends all statements in one round trip. They run as one implicit
+    // transaction: either all take effect or, on the first error, none.
+    QVector<PgResult> pipeline(const QVector<Statement>& statements);
+
     // Quotes an identifier that has already been checked against the catalog.
     static QByteArray quoteIdent(const QString& name);
 
 private:
+    [[noreturn]] void fail(PGresult* raw);
     PgResult run(const QByteArray& sql, const QVector<PgParam>& params, int resultFormat);
+
+    static constexpr int kMaxPrepared = 500;
 
     QByteArray conninfo_;
     PGconn* conn_ = nullptr;
+    QHash<QByteArray, QByteArray> prepared_; // statement text and types -> name
+    QHash<QByteArray, QByteArray> pendingNames_;
+    quint64 preparedCounter_ = 0;
 };
 
 // Rolls back unless committed, so an exception anywhere in a request leaves

@@ -2,6 +2,7 @@
 
 #include "Backend.h"
 #include "RestQuery.h"
+#include "RowJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -99,8 +100,25 @@ HttpResponse RestApi::tableRequest(const HttpRequest& request, const TableInfo& 
     QByteArray sql;
     int successStatus = 200;
     if (isRead) {
-        sql = "with _w as (select _t.* from " + target + " as _t" + q.where + q.orderBy + q.limit +
-              ") " + wrap;
+        const QByteArray rows = "with _w as (select _t.* from " + target + " as _t" + q.where +
+                                q.orderBy + q.limit + ") ";
+        // Reads are the hot path: render their rows here when every column's
+        // type allows, else (and for anything unexpected) let PostgreSQL do it.
+        bool renderHere = true;
+        for (const QString& column :
+             q.selectedColumns.isEmpty() ? table.columns : q.selectedColumns)
+            renderHere = renderHere && rowJsonSupports(table.columnTypes.value(column));
+        if (renderHere) {
+            try {
+                const PgResult result =
+                    runAsCaller(backend_.db(), caller, rows + "select " + q.selectList + " from _w",
+                                q.params)
+                        .at(1);
+                return HttpResponse::rawJson(200, rowsToJson(result));
+            } catch (const UnrenderableValue&) {
+            }
+        }
+        sql = rows + wrap;
     } else if (method == "POST" || method == "PATCH") {
         QJsonParseError error{};
         const QJsonDocument doc = QJsonDocument::fromJson(request.body, &error);
@@ -161,11 +179,7 @@ HttpResponse RestApi::tableRequest(const HttpRequest& request, const TableInfo& 
               (represent ? wrap : QByteArray("select null"));
     }
 
-    PgConnection& db = backend_.db();
-    PgTransaction tx(db);
-    applyCaller(db, caller);
-    const PgResult result = db.exec(sql, q.params);
-    tx.commit();
+    const PgResult result = runAsCaller(backend_.db(), caller, sql, q.params).at(1);
     if (!represent)
         return HttpResponse::empty(method == "POST" ? 201 : 204);
     return HttpResponse::rawJson(successStatus, result.bytes(0, 0));
@@ -215,10 +229,7 @@ HttpResponse RestApi::rpc(const HttpRequest& request, const QString& name, const
         sql = "select to_json(" + call + ")::text";
 
     PgConnection& db = backend_.db();
-    PgTransaction tx(db);
-    applyCaller(db, caller);
-    const PgResult result = db.exec(sql, params);
-    tx.commit();
+    const PgResult result = runAsCaller(db, caller, sql, params).at(1);
     // Procedures may queue mail (invitations); hand it out at once.
     try {
         backend_.outbox().deliverQueued(db);

@@ -70,6 +70,7 @@ std::optional<RestFault> parseRestQuery(const HttpRequest& request, const TableI
             const QString list = QString(value).remove(' ');
             if (list.isEmpty() || list == QLatin1String("*")) {
                 out.selectList = "*";
+                out.selectedColumns.clear();
                 continue;
             }
             QList<QByteArray> columns;
@@ -77,6 +78,7 @@ std::optional<RestFault> parseRestQuery(const HttpRequest& request, const TableI
                 if (!table.columnSet.contains(column))
                     return unknownColumn(table, column);
                 columns.append(PgConnection::quoteIdent(column));
+                out.selectedColumns.append(column);
             }
             out.selectList = columns.join(", ");
         } else if (readsRows && name == QLatin1String("order")) {

@@ -15,9 +15,10 @@ struct TableInfo;
 // catalog, values only as parameters.
 struct RestQuery {
     QByteArray selectList = "*";
-    QByteArray where;   // "" or " where ..." (columns qualified with the alias)
-    QByteArray orderBy; // "" or " order by ..."
-    QByteArray limit;   // "" or " limit $n"
+    QStringList selectedColumns; // empty: every column
+    QByteArray where;            // "" or " where ..." (columns qualified with the alias)
+    QByteArray orderBy;          // "" or " order by ..."
+    QByteArray limit;            // "" or " limit $n"
     QVector<PgParam> params;
 };
 

@@ -37,6 +37,9 @@ QByteArray readSecretFile(const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The plain Unix event loop costs less per request than the GLib one, and
+    // nothing here needs GLib.
+    qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     lb::Settings settings;
     QByteArray secret;
@@ -62,6 +65,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    auto* tcp = new QTcpServer(&app);
+    if (!tcp->listen(QHostAddress(settings.host), quint16(settings.port))) {
+        std::fprintf(stderr, "ternwhistle-local-backend: cannot listen on %s:%d: %s\n",
+                     qPrintable(settings.host), settings.port, qPrintable(tcp->errorString()));
+        return 1;
+    }
+    const int port = tcp->serverPort();
+    // Links in mails need the port actually bound, also when it was picked freely.
+    settings.port = port;
     lb::Backend backend(settings, secret, anonKey);
     try {
         backend.db().connect();
@@ -69,16 +81,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ternwhistle-local-backend: %s\n", e.what());
         return 1;
     }
-
     lb::HttpFrontend frontend([&backend](const lb::HttpRequest& r) { return backend.handle(r); });
-    auto* tcp = new QTcpServer(&app);
-    if (!tcp->listen(QHostAddress(settings.host), quint16(settings.port))) {
-        std::fprintf(stderr, "ternwhistle-local-backend: cannot listen on %s:%d: %s\n",
-                     qPrintable(settings.host), settings.port, qPrintable(tcp->errorString()));
-        return 1;
-    }
     frontend.bind(tcp);
-    const int port = tcp->serverPort();
     if (!settings.portFile.isEmpty()) {
         QSaveFile f(settings.portFile);
         if (f.open(QIODevice::WriteOnly)) {

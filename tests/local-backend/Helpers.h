@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QTcpSocket>
+#include <QThread>
 
 namespace lbtest {
 
@@ -80,10 +81,10 @@ inline bool outboxHasMailTo(const QString& email) {
 // Sends a request target byte for byte. Qt's network access resolves "." and
 // ".." segments before sending, which would hide what the server does with them.
 inline HttpReply rawRequest(const QByteArray& method, const QByteArray& target,
-                            const Headers& headers, const QByteArray& body = {}) {
+                            const Headers& headers, const QByteArray& body = {}, int port = 0) {
     const QUrl base(TestBackend::url());
     QTcpSocket socket;
-    socket.connectToHost(base.host(), quint16(base.port()));
+    socket.connectToHost(base.host(), quint16(port ? port : base.port()));
     HttpReply reply;
     if (!socket.waitForConnected(10000)) {
         reply.transportError = socket.errorString();

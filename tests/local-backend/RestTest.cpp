@@ -3,6 +3,8 @@
 
 #include "Helpers.h"
 
+#include "Pg.h"
+
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -247,4 +249,100 @@ TEST_F(Rest, RequestTextNeverBecomesSql) {
 
     EXPECT_EQ(rows(base).size(), 1);
     EXPECT_EQ(rows(base)[0].toObject().value("id"), site.value("id"));
+}
+
+TEST_F(Rest, ReadRowsMatchPostgresOwnJsonRendering) {
+    const QString site =
+        insertSite("Site \"one\"\\ \u00e9\u6771\n\t\x01 end").value("id").toString();
+    const QString tricky =
+        QStringLiteral("quote\" backslash\\ tab\t newline\n ctrl\x01 \u00fc\U0001F600");
+    const QJsonObject writes[][2] = {
+        {{{"table", "team_members"}},
+         {{"organization_id", org},
+          {"name", tricky},
+          {"site_ids", QJsonArray{site, QUuid::createUuid().toString(QUuid::WithoutBraces)}}}},
+        {{{"table", "team_members"}}, {{"organization_id", org}, {"name", "Nobody's sites"}}},
+        {{{"table", "cable_runs"}},
+         {{"organization_id", org},
+          {"site_id", site},
+          {"from_location", "MDF"},
+          {"to_location", tricky},
+          {"cable_type", "Cat6"},
+          {"length_ft", 123.25},
+          {"label", "C-1"},
+          {"notes", ""}}},
+        {{{"table", "cable_runs"}},
+         {{"organization_id", org},
+          {"site_id", site},
+          {"from_location", "A"},
+          {"to_location", "B"},
+          {"cable_type", "Fiber"},
+          {"length_ft", 1e21},
+          {"label", "C-2"},
+          {"notes", "n"}}},
+        {{{"table", "punch_items"}},
+         {{"organization_id", org},
+          {"site_id", site},
+          {"title", tricky},
+          {"due_date", "2024-02-29"},
+          {"priority", "high"}}},
+        {{{"table", "turnover_checklist"}},
+         {{"organization_id", org},
+          {"site_id", site},
+          {"item", "Walkthrough"},
+          {"sort_order", 9007199254740993LL}}},
+    };
+    for (const auto& w : writes) {
+        const HttpReply r = TestBackend::request(
+            "POST", "/rest/v1/" + w[0].value("table").toString(), json(w[1]), as(owner));
+        ASSERT_EQ(r.status, 201) << describe(r).toStdString();
+    }
+
+    lb::PgConnection db(TestBackend::env().pgConninfo());
+    db.connect();
+    for (const char* table : {"sites", "team_members", "cable_runs", "punch_items",
+                              "turnover_checklist", "organizations"}) {
+        SCOPED_TRACE(table);
+        const QString column = QLatin1String(table) == "organizations" ? "id" : "organization_id";
+        const HttpReply served =
+            get(QString(table) + "?select=%2A&" + column + "=eq." + org + "&order=created_at.asc");
+        ASSERT_EQ(served.status, 200) << describe(served).toStdString();
+        const lb::PgResult direct =
+            db.exec("select coalesce(json_agg(t order by created_at), '[]')::text from public." +
+                        QByteArray(table) + " t where " + column.toUtf8() + " = $1",
+                    {lb::PgParam::text(org)});
+        QJsonParseError error{};
+        const QJsonDocument servedJson = QJsonDocument::fromJson(served.body, &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << served.body.toStdString();
+        EXPECT_EQ(servedJson, QJsonDocument::fromJson(direct.bytes(0, 0)))
+            << served.body.toStdString() << "\n"
+            << direct.bytes(0, 0).toStdString();
+        EXPECT_FALSE(servedJson.array().isEmpty());
+    }
+}
+
+TEST_F(Rest, ManyDistinctQueryShapesKeepWorking) {
+    // The server keeps each query shape prepared on its connection and starts
+    // over past a bound; reads must answer the same on both sides of it.
+    insertSite("Only");
+    const QStringList columns = {"id",      "organization_id", "name",
+                                 "address", "status",          "created_at"};
+    const QStringList orders = {
+        "name.asc",          "name.desc.nullsfirst", "address.asc.nullslast",
+        "address.desc",      "status.asc",           "created_at.desc",
+        "id.asc.nullsfirst", "organization_id.desc", "name.asc.nullslast"};
+    for (int i = 0; i < 600; ++i) {
+        const int mask = 1 + i % 63;
+        QStringList selected;
+        for (int c = 0; c < columns.size(); ++c) {
+            if (mask & (1 << c))
+                selected.append(columns[c]);
+        }
+        const QString query = "sites?select=" + selected.join(',') + "&organization_id=eq." + org +
+                              "&order=" + orders[(i / 63) % orders.size()];
+        const HttpReply r = get(query);
+        ASSERT_EQ(r.status, 200) << i << ' ' << describe(r).toStdString();
+        ASSERT_EQ(r.json().array().size(), 1) << i;
+        ASSERT_EQ(r.json().array()[0].toObject().size(), selected.size()) << i;
+    }
 }

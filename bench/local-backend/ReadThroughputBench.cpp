@@ -1,0 +1,241 @@
+// Throughput of an authenticated read of 100 rows through the local backend,
+// beside the same query sent straight to PostgreSQL with libpq.
+//
+// The benchmark starts its own backend (fresh data folder, free port) pinned
+// with everything it spawns to one CPU, so server, database and client share
+// one core. Run: build/bench/local-backend/tw_local_backend_bench
+
+#include "Jwt.h"
+#include "Pg.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kRows = 100;
+
+struct Fixture {
+    QTemporaryDir dir;
+    QMap<QString, QString> env;
+    int port = 0;
+    QByteArray anonKey;
+    QByteArray token;
+    QString userId;
+    QString org;
+    QByteArray conninfo;
+};
+
+Fixture* fixture = nullptr;
+
+// A minimal blocking HTTP/1.1 client on one kept-alive connection, so the
+// client's own cost stays small next to what is measured.
+class HttpClient {
+public:
+    explicit HttpClient(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(quint16(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+            throw std::runtime_error("cannot connect to the backend");
+        int one = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    ~HttpClient() { ::close(fd_); }
+
+    // Returns the status; the body lands in body.
+    int send(const QByteArray& method, const QByteArray& target, const QByteArray& headers,
+             const QByteArray& payload, QByteArray& body) {
+        const QByteArray request =
+            method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers +
+            "Content-Length: " + QByteArray::number(payload.size()) + "\r\n\r\n" + payload;
+        if (::send(fd_, request.constData(), size_t(request.size()), 0) != request.size())
+            throw std::runtime_error("send failed");
+        buffer_.clear();
+        qsizetype headerEnd = -1;
+        qsizetype length = -1;
+        char chunk[65536];
+        while (headerEnd < 0 || buffer_.size() < headerEnd + 4 + length) {
+            const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+            if (n <= 0)
+                throw std::runtime_error("connection closed");
+            buffer_.append(chunk, n);
+            if (headerEnd < 0 && (headerEnd = buffer_.indexOf("\r\n\r\n")) >= 0) {
+                const QByteArray head = buffer_.left(headerEnd).toLower();
+                const qsizetype at = head.indexOf("content-length:");
+                length = at < 0 ? 0
+                                : head.mid(at + 15, head.indexOf('\r', at) - at - 15)
+                                      .trimmed()
+                                      .toLongLong();
+            }
+        }
+        body = buffer_.mid(headerEnd + 4, length);
+        return buffer_.mid(9, 3).toInt();
+    }
+
+private:
+    int fd_ = -1;
+    QByteArray buffer_;
+};
+
+QByteArray authHeaders(const QByteArray& bearer) {
+    return "apikey: " + fixture->anonKey + "\r\nAuthorization: Bearer " + bearer +
+           "\r\nContent-Type: application/json\r\n";
+}
+
+void startBackend() {
+    fixture = new Fixture;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    sched_getaffinity(0, sizeof set, &set);
+    int cpu = 0;
+    while (cpu < CPU_SETSIZE && !CPU_ISSET(cpu, &set))
+        ++cpu;
+    // Pin this process first; the backend it starts inherits the one core.
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    sched_setaffinity(0, sizeof set, &set);
+
+    const QString envFile = fixture->dir.filePath("backend.env");
+    QProcess start;
+    start.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    start.start(QStringLiteral(TW_SOURCE_DIR "/scripts/local-backend"),
+                {"start", "--fresh", "--dir", fixture->dir.filePath("backend"), "--port", "auto",
+                 "--server", QStringLiteral(TW_SERVER_BINARY), "--env-file", envFile});
+    if (!start.waitForFinished(120000) || start.exitCode() != 0)
+        throw std::runtime_error("the local backend did not start");
+    QFile f(envFile);
+    f.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0)
+            fixture->env[QString::fromUtf8(line.left(eq))] = QString::fromUtf8(line.mid(eq + 1));
+    }
+    fixture->port = fixture->env["TW_SUPABASE_URL"].section(':', -1).toInt();
+    fixture->anonKey = fixture->env["TW_SUPABASE_ANON_KEY"].toUtf8();
+    fixture->conninfo = ("host='" + fixture->env["TW_LOCAL_BACKEND_PGHOST"] +
+                         "' port=" + fixture->env["TW_LOCAL_BACKEND_PGPORT"] + " user='" +
+                         fixture->env["TW_LOCAL_BACKEND_PGUSER"] + "' dbname='" +
+                         fixture->env["TW_LOCAL_BACKEND_PGDATABASE"] + "'")
+                            .toUtf8();
+
+    HttpClient http(fixture->port);
+    QByteArray body;
+    const QByteArray email =
+        "bench-" + QUuid::createUuid().toByteArray(QUuid::Id128) + "@example.com";
+    if (http.send("POST", "/auth/v1/signup", authHeaders(fixture->anonKey),
+                  R"({"email":")" + email + R"(","password":"bench-password"})", body) != 200)
+        throw std::runtime_error("sign-up failed: " + body.toStdString());
+    const QJsonObject session = QJsonDocument::fromJson(body).object();
+    fixture->token = session.value("access_token").toString().toUtf8();
+    fixture->userId = session.value("user").toObject().value("id").toString();
+    if (http.send("POST", "/rest/v1/rpc/create_first_organization", authHeaders(fixture->token),
+                  R"({"org_name":"Bench"})", body) != 200)
+        throw std::runtime_error("workspace failed: " + body.toStdString());
+    fixture->org = QJsonDocument::fromJson(body).object().value("id").toString().toUpper();
+    QJsonArray sites;
+    for (int i = 0; i < kRows; ++i)
+        sites.append(QJsonObject{{"organization_id", fixture->org},
+                                 {"name", QStringLiteral("Site %1").arg(i)},
+                                 {"address", QStringLiteral("%1 Main Street").arg(i)}});
+    if (http.send("POST", "/rest/v1/sites", authHeaders(fixture->token),
+                  QJsonDocument(sites).toJson(QJsonDocument::Compact), body) != 201)
+        throw std::runtime_error("seeding failed: " + body.toStdString());
+}
+
+void stopBackend() {
+    if (!fixture)
+        return;
+    QProcess::execute(QStringLiteral(TW_SOURCE_DIR "/scripts/local-backend"),
+                      {"stop", "--dir", fixture->dir.filePath("backend")});
+    delete fixture;
+    fixture = nullptr;
+}
+
+void BM_ServerRead(benchmark::State& state) {
+    HttpClient http(fixture->port);
+    const QByteArray target = "/rest/v1/sites?select=%2A&organization_id=eq." +
+                              fixture->org.toUtf8() + "&order=name.asc.nullslast&limit=100";
+    const QByteArray headers = authHeaders(fixture->token) + "Accept: application/json\r\n";
+    QByteArray body;
+    for (auto _ : state) {
+        if (http.send("GET", target, headers, {}, body) != 200)
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(body.data());
+    }
+    if (QJsonDocument::fromJson(body).array().size() != kRows)
+        state.SkipWithError("wrong number of rows");
+    state.SetItemsProcessed(state.iterations());
+}
+
+QByteArray tokenClaims() {
+    return QByteArray::fromBase64(fixture->token.split('.').value(1),
+                                  QByteArray::Base64UrlEncoding);
+}
+
+// The same read straight through libpq: the same role, claims (those of the
+// user's access token) and row rules, rows returned as PostgreSQL's text.
+void BM_DirectRead(benchmark::State& state) {
+    lb::PgConnection db(fixture->conninfo);
+    db.connect();
+    const QByteArray claims = tokenClaims();
+    int rows = 0;
+    for (auto _ : state) {
+        lb::PgTransaction tx(db);
+        db.exec("select set_config('role', 'authenticated', true), "
+                "set_config('request.jwt.claims', $1, true), "
+                "set_config('request.jwt.claim.sub', $2, true)",
+                {lb::PgParam::utf8(claims), lb::PgParam::text(fixture->userId)});
+        const lb::PgResult r = db.exec("select * from public.sites where organization_id = $1 "
+                                       "order by name asc nulls last limit 100",
+                                       {lb::PgParam::text(fixture->org)});
+        tx.commit();
+        rows = r.rows();
+        benchmark::DoNotOptimize(rows);
+    }
+    if (rows != kRows)
+        state.SkipWithError("wrong number of rows");
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_ServerRead)->UseRealTime();
+BENCHMARK(BM_DirectRead)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    try {
+        startBackend();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        stopBackend();
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    stopBackend();
+    return 0;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Pg.h"
+
+#include <stdexcept>
+
+namespace lb {
+
+// A value whose text form the renderer does not know how to turn into JSON.
+class UnrenderableValue : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Whether rows holding this column type can be rendered here.
+bool rowJsonSupports(Oid type);
+
+// Renders a result as a JSON array of objects, exactly as PostgreSQL's own
+// json_agg would (timestamps as "2024-05-01T12:30:45.123456+00:00"). Doing it
+// here keeps that work off the database, which every request shares.
+QByteArray rowsToJson(const PgResult& result);
+
+} // namespace lb

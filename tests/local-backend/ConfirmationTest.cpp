@@ -1,0 +1,108 @@
+// With e-mail confirmation switched on, sign-up answers with the user only and
+// sign-in waits until the mailed link has been opened.
+
+#include "Helpers.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace lbtest;
+
+namespace {
+
+// A second server on the fixture's database and keys, with confirmation on.
+class ConfirmingServer {
+public:
+    ConfirmingServer() {
+        const tw::test::BackendEnv& env = TestBackend::env();
+        const QDir dir(env.dir);
+        portFile_ = dir.filePath("confirming-" + QUuid::createUuid().toString(QUuid::Id128));
+        process_.setProcessChannelMode(QProcess::ForwardedChannels);
+        process_.start(TW_SERVER_BINARY,
+                       {"--port", "0", "--port-file", portFile_, "--db-host", env.pgHost,
+                        "--db-port", env.pgPort, "--db-user", env.pgUser, "--db-name",
+                        env.pgDatabase, "--jwt-secret-file", dir.filePath("jwt-secret"),
+                        "--anon-key-file", dir.filePath("anon-key"), "--outbox-dir",
+                        dir.filePath("outbox"), "--confirm-email"});
+        for (int i = 0; i < 100 && port_ == 0; ++i) {
+            QThread::msleep(50);
+            QFile f(portFile_);
+            if (f.open(QIODevice::ReadOnly))
+                port_ = f.readAll().trimmed().toInt();
+        }
+    }
+    ~ConfirmingServer() {
+        process_.terminate();
+        process_.waitForFinished(5000);
+        QFile::remove(portFile_);
+    }
+
+    HttpReply post(const QByteArray& target, const QJsonObject& body) const {
+        return rawAt(
+            "POST", target, json(body),
+            {{"apikey", TestBackend::anonKey().toUtf8()}, {"Content-Type", "application/json"}});
+    }
+    HttpReply get(const QByteArray& target) const { return rawAt("GET", target, {}, {}); }
+    int port() const { return port_; }
+
+private:
+    HttpReply rawAt(const QByteArray& method, const QByteArray& target, const QByteArray& body,
+                    const Headers& headers) const {
+        return rawRequest(method, target, headers, body, port_);
+    }
+
+    QProcess process_;
+    QString portFile_;
+    int port_ = 0;
+};
+
+} // namespace
+
+TEST(Confirmation, SignUpWaitsForTheMailedLink) {
+    ConfirmingServer server;
+    ASSERT_NE(server.port(), 0);
+    const QString email = TestBackend::uniqueEmail("confirm");
+    const QJsonObject credentials{{"email", email}, {"password", "confirm-me"}};
+
+    const HttpReply up = server.post("/auth/v1/signup", credentials);
+    ASSERT_EQ(up.status, 200) << describe(up).toStdString();
+    EXPECT_FALSE(up.object().contains("access_token"));
+    EXPECT_EQ(up.object().value("email").toString(), email);
+    EXPECT_TRUE(up.object().value("email_confirmed_at").isNull());
+
+    const HttpReply early = server.post("/auth/v1/token?grant_type=password", credentials);
+    EXPECT_EQ(early.status, 400);
+    EXPECT_EQ(early.object().value("code").toString(), "email_not_confirmed");
+
+    QString link;
+    const QDir outbox(QDir(TestBackend::env().dir).filePath("outbox"));
+    for (const QString& name : outboxFiles()) {
+        QFile f(outbox.filePath(name));
+        f.open(QIODevice::ReadOnly);
+        const QString text = QString::fromUtf8(f.readAll());
+        if (text.contains("To: " + email))
+            link = QRegularExpression("http://\\S+/auth/v1/verify\\S+").match(text).captured(0);
+    }
+    ASSERT_FALSE(link.isEmpty());
+    const QUrl url(link);
+    EXPECT_EQ(url.port(), server.port());
+
+    // The link works from a browser: no key, no bearer; a forged one does not.
+    const QByteArray target =
+        url.path(QUrl::FullyEncoded).toUtf8() + '?' + url.query(QUrl::FullyEncoded).toUtf8();
+    EXPECT_EQ(server
+                  .get("/auth/v1/verify?type=signup&token=" +
+                       forgeToken({{"sub", up.object().value("id")}, {"purpose", "signup"}},
+                                  "other-secret")
+                           .toUtf8())
+                  .status,
+              403);
+    const HttpReply confirmed = server.get(target);
+    EXPECT_EQ(confirmed.status, 200) << describe(confirmed).toStdString();
+
+    const HttpReply in = server.post("/auth/v1/token?grant_type=password", credentials);
+    EXPECT_EQ(in.status, 200) << describe(in).toStdString();
+    EXPECT_TRUE(in.object().contains("access_token"));
+}
