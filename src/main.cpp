@@ -44,7 +44,9 @@ ThemePreference preferenceFor(AppTheme theme) {
     return ThemePreference::System;
 }
 
-QWidget* makeShell(QWidget* parent) { return new MainShellView(parent); }
+QWidget* makeShell(QWidget* parent) {
+    return new MainShellView(parent);
+}
 
 // TW_STARTUP_MARKER=1 prints the time from process start to the first painted
 // window on stdout; TW_STARTUP_EXIT=1 then quits (for the start-up benchmark).
@@ -76,7 +78,14 @@ int main(int argc, char* argv[]) {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Ternwhistle"),
                         QStringLiteral("Ternwhistle cannot start."));
         box.setTextFormat(Qt::PlainText);
-        box.setInformativeText(Config::missingSettingsMessage(Config::missingSettings()));
+        const QString message = Config::missingSettingsMessage(Config::missingSettings());
+        box.setInformativeText(message);
+        // The box wraps its text at a narrow default width; a sentence naming a
+        // setting and two places to give it reads better on fewer lines.
+        box.setStyleSheet(
+            QStringLiteral("QLabel#qt_msgbox_informativelabel { min-width: 440px; }"));
+        // Also for whoever started the program from a terminal.
+        std::fprintf(stderr, "ternwhistle: %s\n", qPrintable(message));
         box.exec();
         return 1;
     }

@@ -2,6 +2,7 @@
 
 #include "theme/Brand.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyleOptionButton>
 
@@ -10,6 +11,21 @@ LinkButton::LinkButton(const QString& text, QWidget* parent) : QPushButton(text,
     setCursor(Qt::PointingHandCursor);
     setAutoDefault(false);
     setDefault(false);
+}
+
+namespace {
+constexpr int kFocusMargin = 2;
+}
+
+QSize LinkButton::sizeHint() const {
+    const QFontMetrics metrics(font());
+    // No room at the sides: a link at the column's edge starts where the
+    // fields above it start.
+    return {metrics.horizontalAdvance(text()) + 1, metrics.height() + 2 * kFocusMargin};
+}
+
+QSize LinkButton::minimumSizeHint() const {
+    return sizeHint();
 }
 
 void LinkButton::paintEvent(QPaintEvent*) {
@@ -23,7 +39,7 @@ void LinkButton::paintEvent(QPaintEvent*) {
     QFont f = font();
     f.setUnderline(underMouse() && isEnabled());
     painter.setFont(f);
-    painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, text());
+    painter.drawText(rect(), Qt::AlignCenter, text());
     if (hasFocus()) {
         QStyleOptionFocusRect option;
         option.initFrom(this);

@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "app/AppState.h"
+#include "auth/BoundedWrapLabel.h"
 #include "auth/LinkButton.h"
 #include "components/ProminentButton.h"
 #include "components/Spinner.h"
@@ -55,13 +56,13 @@ void OrganizationOnboardingView::build() {
     auto* title = new QLabel(QStringLiteral("Name your workspace"), this);
     title->setFont(Fonts::system(28, QFont::Bold));
     heading->addWidget(title, 0, Qt::AlignHCenter);
-    auto* subtitle = new QLabel(
+    auto* subtitle = new BoundedWrapLabel(
         QStringLiteral(
             "Your workspace holds your sites, assets, and team. You can add more later."),
         this);
+    subtitle->setObjectName(QStringLiteral("subtitle"));
     subtitle->setFont(Fonts::body());
     subtitle->setForegroundRole(QPalette::PlaceholderText);
-    subtitle->setWordWrap(true);
     subtitle->setAlignment(Qt::AlignHCenter);
     subtitle->setMaximumWidth(420);
     heading->addWidget(subtitle, 0, Qt::AlignHCenter);
@@ -85,10 +86,9 @@ void OrganizationOnboardingView::build() {
     field->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(fieldBox, 0, Qt::AlignHCenter);
 
-    m_error = new QLabel(this);
+    m_error = new BoundedWrapLabel(QString(), this);
     m_error->setObjectName(QStringLiteral("error"));
     m_error->setTextFormat(Qt::PlainText);
-    m_error->setWordWrap(true);
     m_error->setAlignment(Qt::AlignHCenter);
     m_error->setMaximumWidth(420);
     m_error->setFont(Fonts::callout());

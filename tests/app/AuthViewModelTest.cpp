@@ -219,4 +219,26 @@ TEST(AuthScreen, BindsTheFormAndOnlyTheButtonSubmits) {
     EXPECT_TRUE(primary->isEnabled());
 }
 
+// The form column is narrower than the panel; a long message wraps inside it
+// and every line shows.
+TEST(AuthScreen, ALongErrorShowsEveryLine) {
+    FakeGateway gateway;
+    gateway.failure = QStringLiteral(
+        "Unable to validate email address: invalid format. The address must hold one @ "
+        "and a domain; check for spaces or a missing part and try again.");
+    AuthView view(gateway, nullptr);
+    view.resize(1080, 680);
+    view.show();
+    QTest::keyClicks(view.findChild<QLineEdit*>(QStringLiteral("email")), QStringLiteral("x"));
+    QTest::keyClicks(view.findChild<QLineEdit*>(QStringLiteral("password")),
+                     QStringLiteral("123456"));
+    view.findChild<QPushButton*>(QStringLiteral("primary"))->click();
+    settle();
+    auto* error = view.findChild<QLabel*>(QStringLiteral("error"));
+    ASSERT_TRUE(error->isVisible());
+    EXPECT_LE(error->width(), 448);
+    EXPECT_GE(error->height(), error->heightForWidth(error->width()));
+    EXPECT_GT(error->height(), error->fontMetrics().height() * 3 / 2);
+}
+
 #include "AuthViewModelTest.moc"

@@ -122,6 +122,27 @@ TEST(Onboarding, FailureShowsUntilTheNextAttempt) {
     settle();
 }
 
+// Wrapped texts capped at 420 wide in a window-wide layout: every line shows.
+TEST(Onboarding, CappedTextsShowAllTheirLinesInAFullWindow) {
+    Screen s;
+    s.organizations.failure = QStringLiteral(
+        "new row violates row-level security policy for table \"organizations\"; the "
+        "workspace could not be created under this account at this time");
+    s.view.model().setOrgName(QStringLiteral("Acme"));
+    s.create->click();
+    settle();
+    s.view.resize(1320, 840);
+    settle();
+    for (const char* name : {"subtitle", "error"}) {
+        auto* label = s.view.findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(label, nullptr) << name;
+        ASSERT_TRUE(label->isVisible()) << name;
+        EXPECT_LE(label->width(), 420) << name;
+        EXPECT_GE(label->height(), label->QLabel::heightForWidth(label->width())) << name;
+        EXPECT_GT(label->height(), label->fontMetrics().height() * 3 / 2) << name; // wraps
+    }
+}
+
 TEST(Onboarding, CreatedButNoMembershipStaysWithNameAndNoMessage) {
     Screen s;
     s.view.model().setOrgName(QStringLiteral("Acme"));

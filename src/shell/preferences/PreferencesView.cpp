@@ -7,6 +7,7 @@
 #include "theme/Icons.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,6 +72,7 @@ QWidget* PreferencesView::buildGeneral() {
     connect(m_themes, &QButtonGroup::idClicked, this, [this](int id) {
         if (m_state)
             m_state->setTheme(static_cast<AppTheme>(id));
+        applyColors();
     });
     form->addRow(QStringLiteral("Appearance"), segments);
     return page;
@@ -88,10 +90,8 @@ QWidget* PreferencesView::buildAccount() {
     m_signOut = new QPushButton(QStringLiteral("Sign Out"), page);
     m_signOut->setObjectName(QStringLiteral("signOut"));
     m_signOut->setAutoDefault(false);
-    QPalette palette = m_signOut->palette();
-    palette.setColor(QPalette::ButtonText, Brand::danger.resolve(Brand::schemeOf(palette)));
-    m_signOut->setPalette(palette);
     m_accountForm->addRow(m_signOut);
+    m_accountForm->setAlignment(m_signOut, Qt::AlignLeft);
     connect(m_signOut, &QPushButton::clicked, this, [this] {
         if (m_state)
             m_state->signOut();
@@ -104,6 +104,32 @@ void PreferencesView::renderTheme() {
         return;
     if (QAbstractButton* button = m_themes->button(static_cast<int>(m_state->theme())))
         button->setChecked(true);
+    applyColors();
+}
+
+void PreferencesView::applyColors() {
+    if (m_themes == nullptr || m_signOut == nullptr)
+        return;
+    // The style draws a checked push button only a shade darker; the chosen
+    // segment takes the accent so the current theme reads at a glance.
+    const QPalette base = palette();
+    for (QAbstractButton* button : m_themes->buttons()) {
+        QPalette p = base;
+        if (button->isChecked()) {
+            p.setColor(QPalette::Button, Brand::primary.resolve(this));
+            p.setColor(QPalette::ButtonText, Qt::white);
+        }
+        button->setPalette(p);
+    }
+    QPalette signOut = base;
+    signOut.setColor(QPalette::ButtonText, Brand::danger.resolve(this));
+    m_signOut->setPalette(signOut);
+}
+
+void PreferencesView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
 }
 
 void PreferencesView::renderAccount() {

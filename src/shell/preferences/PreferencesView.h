@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class AppState;
+class QEvent;
 class QButtonGroup;
 class QFormLayout;
 class QLabel;
@@ -20,11 +21,16 @@ public:
 
     QTabWidget* tabs() const { return m_tabs; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QWidget* buildGeneral();
     QWidget* buildAccount();
     void renderTheme();
     void renderAccount();
+    // Colours taken from the brand for the appearance now shown.
+    void applyColors();
 
     QPointer<AppState> m_state;
     QTabWidget* m_tabs = nullptr;
