@@ -347,8 +347,8 @@ QCoro::Task<AuthSession> AuthClient::signIn(const QString& email, const QString&
     co_return session;
 }
 
-QCoro::Task<std::variant<AuthUser, AuthSession>> AuthClient::signUp(const QString& email,
-                                                                    const QString& password) {
+QCoro::Task<std::variant<AuthUser, AuthSession>> AuthClient::signUp(QString email,
+                                                                    QString password) {
     QPointer self(this);
     const QString verifier = pkce::makeVerifier();
     const QString challenge = pkce::challenge(verifier);
@@ -382,7 +382,7 @@ QCoro::Task<std::variant<AuthUser, AuthSession>> AuthClient::signUp(const QStrin
     co_return session;
 }
 
-QCoro::Task<void> AuthClient::resetPasswordForEmail(const QString& email) {
+QCoro::Task<void> AuthClient::resetPasswordForEmail(QString email) {
     QPointer self(this);
     const QString verifier = pkce::makeVerifier();
     const QString challenge = pkce::challenge(verifier);

@@ -72,9 +72,10 @@ public:
     QCoro::Task<AuthSession> signIn(const QString& email, const QString& password);
     // The new user when the backend confirms the address by e-mail, else the
     // session it signed in with (kept and announced as SignedIn).
-    QCoro::Task<std::variant<AuthUser, AuthSession>> signUp(const QString& email,
-                                                            const QString& password);
-    QCoro::Task<void> resetPasswordForEmail(const QString& email);
+    // Texts are taken by value: both wait for the store before the request is
+    // built, and the caller's own copies may be gone or changed by then.
+    QCoro::Task<std::variant<AuthUser, AuthSession>> signUp(QString email, QString password);
+    QCoro::Task<void> resetPasswordForEmail(QString email);
     // Global scope. Drops the kept session and announces SignedOut before the
     // request goes out; the server no longer knowing the token counts as success.
     QCoro::Task<void> signOut();

@@ -1,6 +1,7 @@
 #include "models/Asset.h"
 
 #include "models/JsonWriter.h"
+#include "models/RecordHash.h"
 
 using namespace Qt::StringLiterals;
 
@@ -63,4 +64,9 @@ QJsonObject AssetUpdate::toJson() const {
         .enumeration("status"_L1, status)
         .string("notes"_L1, notes)
         .take();
+}
+
+size_t qHash(const Asset& r, size_t seed) {
+    return record_hash::combine(seed, r.id, r.organizationId, r.siteId, r.type, r.model, r.serial,
+                                r.ip, r.location, r.status, r.notes, r.createdAt, r.updatedAt);
 }

@@ -32,6 +32,9 @@ struct Asset {
     bool operator==(const Asset&) const = default;
 };
 
+// Over all fields, consistent with ==.
+size_t qHash(const Asset& record, size_t seed = 0);
+
 template <> struct EnumCases<Asset::Status> {
     static constexpr const char* typeName = "Status";
     static constexpr std::array<EnumCase<Asset::Status>, 3> cases{{

@@ -1,6 +1,7 @@
 #include "models/Cable.h"
 
 #include "models/JsonWriter.h"
+#include "models/RecordHash.h"
 
 using namespace Qt::StringLiterals;
 
@@ -57,4 +58,10 @@ QJsonObject CableUpdate::toJson() const {
         .string("label"_L1, label)
         .string("notes"_L1, notes)
         .take();
+}
+
+size_t qHash(const Cable& r, size_t seed) {
+    return record_hash::combine(seed, r.id, r.organizationId, r.siteId, r.fromLocation,
+                                r.toLocation, r.cableType, r.lengthFt, r.label, r.notes,
+                                r.createdAt);
 }

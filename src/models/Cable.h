@@ -30,6 +30,9 @@ struct Cable {
     bool operator==(const Cable&) const = default;
 };
 
+// Over all fields, consistent with ==.
+size_t qHash(const Cable& record, size_t seed = 0);
+
 // Creates a cable run. "length_ft" only when set; a non-finite length fails
 // with EncodingError before any request exists.
 struct CableInsert {

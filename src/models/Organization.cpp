@@ -1,6 +1,7 @@
 #include "models/Organization.h"
 
 #include "models/JsonWriter.h"
+#include "models/RecordHash.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,4 +33,9 @@ QJsonObject Organization::toJson() const {
         .optionalString("logo_path"_L1, logoPath)
         .optionalDate("created_at"_L1, createdAt)
         .take();
+}
+
+size_t qHash(const Organization& r, size_t seed) {
+    return record_hash::combine(seed, r.id, r.name, r.slug, r.companyName, r.logoUrl, r.logoPath,
+                                r.createdAt);
 }

@@ -26,3 +26,6 @@ struct Organization {
     QJsonObject toJson() const;
     bool operator==(const Organization&) const = default;
 };
+
+// Over all fields, consistent with ==.
+size_t qHash(const Organization& record, size_t seed = 0);

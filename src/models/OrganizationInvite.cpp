@@ -1,6 +1,7 @@
 #include "models/OrganizationInvite.h"
 
 #include "models/JsonWriter.h"
+#include "models/RecordHash.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,4 +29,9 @@ QJsonObject OrganizationInvite::toJson() const {
         .optionalDate("expires_at"_L1, expiresAt)
         .optionalDate("created_at"_L1, createdAt)
         .take();
+}
+
+size_t qHash(const OrganizationInvite& r, size_t seed) {
+    return record_hash::combine(seed, r.id, r.organizationId, r.email, r.role, r.token, r.status,
+                                r.expiresAt, r.createdAt);
 }

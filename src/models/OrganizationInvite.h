@@ -28,3 +28,6 @@ struct OrganizationInvite {
     QJsonObject toJson() const;
     bool operator==(const OrganizationInvite&) const = default;
 };
+
+// Over all fields, consistent with ==.
+size_t qHash(const OrganizationInvite& record, size_t seed = 0);

@@ -1,6 +1,7 @@
 #include "models/OrganizationMember.h"
 
 #include "models/JsonWriter.h"
+#include "models/RecordHash.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,4 +23,8 @@ QJsonObject OrganizationMember::toJson() const {
         .enumeration("role"_L1, role)
         .optionalDate("created_at"_L1, createdAt)
         .take();
+}
+
+size_t qHash(const OrganizationMember& r, size_t seed) {
+    return record_hash::combine(seed, r.id, r.organizationId, r.userId, r.role, r.createdAt);
 }

@@ -22,3 +22,6 @@ struct OrganizationMember {
     QJsonObject toJson() const;
     bool operator==(const OrganizationMember&) const = default;
 };
+
+// Over all fields, consistent with ==.
+size_t qHash(const OrganizationMember& record, size_t seed = 0);

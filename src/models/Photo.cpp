@@ -1,6 +1,7 @@
 #include "models/Photo.h"
 
 #include "models/JsonWriter.h"
+#include "models/RecordHash.h"
 
 using namespace Qt::StringLiterals;
 
@@ -38,4 +39,9 @@ QJsonObject PhotoInsert::toJson() const {
         .enumeration("entity_type"_L1, entityType)
         .uuid("entity_id"_L1, entityId)
         .take();
+}
+
+size_t qHash(const Photo& r, size_t seed) {
+    return record_hash::combine(seed, r.id, r.organizationId, r.storagePath, r.fileName,
+                                r.entityType, r.entityId, r.uploadedBy, r.createdAt);
 }

@@ -28,6 +28,9 @@ struct Photo {
     bool operator==(const Photo&) const = default;
 };
 
+// Over all fields, consistent with ==.
+size_t qHash(const Photo& record, size_t seed = 0);
+
 // The raw value is also the second segment of a photo's storage path.
 template <> struct EnumCases<Photo::EntityType> {
     static constexpr const char* typeName = "EntityType";

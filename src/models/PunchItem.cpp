@@ -1,6 +1,7 @@
 #include "models/PunchItem.h"
 
 #include "models/JsonWriter.h"
+#include "models/RecordHash.h"
 
 using namespace Qt::StringLiterals;
 
@@ -73,4 +74,10 @@ QJsonObject PunchUpdate::toJson() const {
         .optionalDay("due_date"_L1, dueDate)
         .string("notes"_L1, notes)
         .take();
+}
+
+size_t qHash(const PunchItem& r, size_t seed) {
+    return record_hash::combine(seed, r.id, r.organizationId, r.siteId, r.title, r.category,
+                                r.priority, r.status, r.assignee, r.dueDate, r.notes, r.createdAt,
+                                r.updatedAt);
 }

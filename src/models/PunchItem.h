@@ -40,6 +40,9 @@ struct PunchItem {
     bool operator==(const PunchItem&) const = default;
 };
 
+// Over all fields, consistent with ==.
+size_t qHash(const PunchItem& record, size_t seed = 0);
+
 // From the most urgent to the least; sorting and pickers follow this order.
 template <> struct EnumCases<PunchItem::Priority> {
     static constexpr const char* typeName = "Priority";

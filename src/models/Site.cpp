@@ -1,6 +1,7 @@
 #include "models/Site.h"
 
 #include "models/JsonWriter.h"
+#include "models/RecordHash.h"
 
 using namespace Qt::StringLiterals;
 
@@ -41,4 +42,9 @@ QJsonObject SiteUpdate::toJson() const {
         .string("address"_L1, address)
         .enumeration("status"_L1, status)
         .take();
+}
+
+size_t qHash(const Site& r, size_t seed) {
+    return record_hash::combine(seed, r.id, r.organizationId, r.name, r.address, r.status,
+                                r.createdAt);
 }

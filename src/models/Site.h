@@ -26,6 +26,9 @@ struct Site {
     bool operator==(const Site&) const = default;
 };
 
+// Over all fields, consistent with ==.
+size_t qHash(const Site& record, size_t seed = 0);
+
 template <> struct EnumCases<Site::Status> {
     static constexpr const char* typeName = "Status";
     static constexpr std::array<EnumCase<Site::Status>, 3> cases{{

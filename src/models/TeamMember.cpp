@@ -1,6 +1,7 @@
 #include "models/TeamMember.h"
 
 #include "models/JsonWriter.h"
+#include "models/RecordHash.h"
 #include "models/Role.h"
 
 using namespace Qt::StringLiterals;
@@ -56,4 +57,9 @@ QJsonObject TeamMemberUpdate::toJson() const {
         .string("phone"_L1, phone)
         .uuidList("site_ids"_L1, siteIds)
         .take();
+}
+
+size_t qHash(const TeamMember& r, size_t seed) {
+    return record_hash::combine(seed, r.id, r.organizationId, r.name, r.email, r.role, r.phone,
+                                r.siteIds, r.createdAt, r.updatedAt);
 }

@@ -34,6 +34,9 @@ struct TeamMember {
     bool operator==(const TeamMember&) const = default;
 };
 
+// Over all fields, consistent with ==.
+size_t qHash(const TeamMember& record, size_t seed = 0);
+
 // Adds a roster entry; every key is always sent ("site_ids" as [] when empty).
 struct TeamMemberInsert {
     QUuid organizationId{};

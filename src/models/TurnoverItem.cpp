@@ -1,6 +1,7 @@
 #include "models/TurnoverItem.h"
 
 #include "models/JsonWriter.h"
+#include "models/RecordHash.h"
 
 using namespace Qt::StringLiterals;
 
@@ -55,4 +56,9 @@ QJsonObject TurnoverUpdate::toJson() const {
         .boolean("complete"_L1, complete)
         .integer("sort_order"_L1, sortOrder)
         .take();
+}
+
+size_t qHash(const TurnoverItem& r, size_t seed) {
+    return record_hash::combine(seed, r.id, r.organizationId, r.siteId, r.item, r.complete,
+                                r.sortOrder, r.createdAt);
 }

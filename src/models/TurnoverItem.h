@@ -29,6 +29,9 @@ struct TurnoverItem {
     bool operator==(const TurnoverItem&) const = default;
 };
 
+// Over all fields, consistent with ==.
+size_t qHash(const TurnoverItem& record, size_t seed = 0);
+
 // Creates a checklist line; "complete" is always sent, also when false.
 struct TurnoverInsert {
     QUuid organizationId{};

@@ -5,10 +5,13 @@
 #include "models/Organization.h"
 #include "models/OrganizationInvite.h"
 #include "models/OrganizationMember.h"
+#include "models/Photo.h"
 #include "models/PunchItem.h"
 #include "models/Site.h"
 #include "models/TeamMember.h"
 #include "models/TurnoverItem.h"
+
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +59,79 @@ TEST(Equality, TimestampsCompareAsInstants) {
         {"id":"6F1C2D3E-4A5B-4C6D-8E9F-0A1B2C3D4E5F","organization_id":"AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE","name":"a","status":"active","created_at":"2024-05-01T14:30:45.000+02:00"}])"));
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0], rows[1]);
+    EXPECT_EQ(qHash(rows[0]), qHash(rows[1]));
+}
+
+// Records key sets and maps: values that compare equal hash equal, and a set
+// keeps apart records that differ in one field only.
+template <typename Record>
+void expectHashFollowsEquality(const Record& record, const Record& same, const Record& other) {
+    ASSERT_EQ(record, same);
+    ASSERT_NE(record, other);
+    EXPECT_EQ(qHash(record), qHash(same));
+    EXPECT_EQ(qHash(record, 7), qHash(same, 7));
+    EXPECT_EQ(QSet<Record>({record, same, other}).size(), 2);
+}
+
+TEST(Hashing, FollowsEqualityOverEveryField) {
+    // A null text and the empty text are one value, and so are 0 and -0.
+    Site site{kA, kB, QString(), std::nullopt, Site::Status::active, std::nullopt};
+    Site siteWithEmptyName = site;
+    siteWithEmptyName.name = u""_s;
+    Site siteWithEmptyAddress = site;
+    siteWithEmptyAddress.address = u""_s;
+    expectHashFollowsEquality(site, siteWithEmptyName, siteWithEmptyAddress);
+
+    Cable cable{};
+    cable.lengthFt = 0.0;
+    Cable negativeZero = cable;
+    negativeZero.lengthFt = -0.0;
+    Cable noLength = cable;
+    noLength.lengthFt.reset();
+    expectHashFollowsEquality(cable, negativeZero, noLength);
+
+    Asset asset{};
+    Asset issue = asset;
+    issue.status = Asset::Status::issue;
+    expectHashFollowsEquality(asset, Asset(asset), issue);
+
+    PunchItem punch{};
+    punch.dueDate = QDate(2024, 5, 1);
+    PunchItem later = punch;
+    later.dueDate = QDate(2024, 5, 2);
+    expectHashFollowsEquality(punch, PunchItem(punch), later);
+
+    TurnoverItem item{};
+    TurnoverItem done = item;
+    done.complete = true;
+    expectHashFollowsEquality(item, TurnoverItem(item), done);
+
+    Photo photo{};
+    Photo uploaded = photo;
+    uploaded.uploadedBy = kA;
+    expectHashFollowsEquality(photo, Photo(photo), uploaded);
+
+    TeamMember member{};
+    member.siteIds = {kA, kB};
+    TeamMember reordered = member;
+    reordered.siteIds = {kB, kA};
+    expectHashFollowsEquality(member, TeamMember(member), reordered);
+
+    Organization organization{kA, u"Acme"_s};
+    Organization withCompany = organization;
+    withCompany.companyName = u"Acme LLC"_s;
+    expectHashFollowsEquality(organization, Organization(organization), withCompany);
+
+    OrganizationMember membership{kA, kB, kA, Role::owner, std::nullopt};
+    OrganizationMember admin = membership;
+    admin.role = Role::admin;
+    expectHashFollowsEquality(membership, OrganizationMember(membership), admin);
+
+    OrganizationInvite invite{};
+    invite.status = u"pending"_s;
+    OrganizationInvite expiring = invite;
+    expiring.expiresAt = utc(2024, 5, 8);
+    expectHashFollowsEquality(invite, OrganizationInvite(invite), expiring);
 }
 
 TEST(CableRecord, LengthAndTypeAreReadAsStored) {
