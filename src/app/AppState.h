@@ -89,7 +89,8 @@ Q_SIGNALS:
     // The in-process "tw.refreshAll" notification, delivered synchronously to
     // the screens that are showing.
     void refreshAllRequested();
-    // Set by loads that fail, for screens that show why (the dashboard).
+    // Kept for the record by a few failing flows (an account deletion); no
+    // screen shows it.
     void lastErrorChanged();
 
 private:

@@ -76,7 +76,7 @@ QWidget* featureBullet(const QString& icon, const QString& text, QWidget* parent
     badge->setPixmap(Icons::pixmap(icon, QSize(16, 16), kAmber, row->devicePixelRatioF()));
     badge->setStyleSheet(QStringLiteral("background: rgba(217,119,6,46); border-radius: 14px;"));
     layout->addWidget(badge);
-    layout->addWidget(inkLabel(text, Fonts::body(), 0.92, row));
+    layout->addWidget(inkLabel(text, Fonts::subheadline(), 0.92, row));
     layout->addStretch(1);
     return row;
 }
@@ -195,7 +195,7 @@ QWidget* AuthView::buildFormPanel() {
     layout->addWidget(m_title);
     m_subtitle = new QLabel(column);
     m_subtitle->setObjectName(QStringLiteral("subtitle"));
-    m_subtitle->setFont(Fonts::body());
+    m_subtitle->setFont(Fonts::subheadline());
     m_subtitle->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(m_subtitle);
 

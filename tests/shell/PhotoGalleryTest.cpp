@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,16 @@ TEST_F(PhotoGalleryTest, LoadShowsTheRecordsPhotosAndEmptyRecordShowsTheDropArea
     EXPECT_EQ(shownNames(*filled), (QStringList{"new.jpg", "old.jpg"}));
     EXPECT_FALSE(filled->grid()->isHidden());
     EXPECT_EQ(filled->dropArea()->height(), 56);
+}
+
+TEST_F(PhotoGalleryTest, TileNamesItsFileAsTypedEvenWhenItLooksLikeMarkup) {
+    const QString name = QStringLiteral("<b>riser</b> <img src=\"/etc/hosts\"> & co.jpg");
+    photos.stored = {existingPhoto(name)};
+    auto view = gallery(entity, true);
+    ASSERT_EQ(view->grid()->tiles().size(), 1);
+    QTextDocument shown;
+    shown.setHtml(view->grid()->tiles().first()->toolTip());
+    EXPECT_EQ(shown.toPlainText(), name);
 }
 
 TEST_F(PhotoGalleryTest, FailedLoadKeepsShownPhotosAndShowsWhy) {
