@@ -132,6 +132,16 @@ TEST_F(PhotoGalleryTest, TileNamesItsFileAsTypedEvenWhenItLooksLikeMarkup) {
     EXPECT_EQ(shown.toPlainText(), name);
 }
 
+TEST_F(PhotoGalleryTest, ClosingTheGalleryWhileATileAwaitsItsAddressIsSafe) {
+    photos.stored = {existingPhoto("riser.jpg")};
+    photos.signedAddress = QUrl(QStringLiteral("http://127.0.0.1:9/riser.jpg"));
+    auto view = gallery(entity, true);
+    ASSERT_EQ(view->grid()->tiles().size(), 1);
+    view.reset(); // the editor closes; the tile's address arrives afterwards
+    QTest::qWait(30);
+    SUCCEED();
+}
+
 TEST_F(PhotoGalleryTest, FailedLoadKeepsShownPhotosAndShowsWhy) {
     photos.stored = {existingPhoto("kept.jpg")};
     auto view = gallery(entity, true);
