@@ -26,7 +26,14 @@ class QSettings;
 class AppState : public QObject {
     Q_OBJECT
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(std::optional<AuthUser> currentUser READ currentUser NOTIFY currentUserChanged)
+    Q_PROPERTY(std::optional<Organization> organization READ organization WRITE setOrganization
+                   NOTIFY organizationChanged)
+    Q_PROPERTY(
+        std::optional<OrganizationMember> membership READ membership NOTIFY membershipChanged)
     Q_PROPERTY(AppTheme theme READ theme WRITE setTheme NOTIFY themeChanged)
+    Q_PROPERTY(std::optional<QuickAction> pendingQuickAction READ pendingQuickAction WRITE
+                   setPendingQuickAction NOTIFY pendingQuickActionChanged)
     Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY isRefreshingChanged)
 
 public:
