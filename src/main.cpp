@@ -128,6 +128,10 @@ int main(int argc, char* argv[]) {
     MainWindow* window = windows.newMainWindow();
     reportFirstPaint(window, clock);
     window->show();
+    // Started from a terminal or a launcher, the program comes to the front;
+    // the window manager may still decline.
+    window->raise();
+    window->activateWindow();
     ScreenshotWalker::startIfRequested(state, window);
     return app.exec();
 }

@@ -26,7 +26,14 @@ class QSettings;
 class AppState : public QObject {
     Q_OBJECT
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(std::optional<AuthUser> currentUser READ currentUser NOTIFY currentUserChanged)
+    Q_PROPERTY(std::optional<Organization> organization READ organization WRITE setOrganization
+                   NOTIFY organizationChanged)
+    Q_PROPERTY(
+        std::optional<OrganizationMember> membership READ membership NOTIFY membershipChanged)
     Q_PROPERTY(AppTheme theme READ theme WRITE setTheme NOTIFY themeChanged)
+    Q_PROPERTY(std::optional<QuickAction> pendingQuickAction READ pendingQuickAction WRITE
+                   setPendingQuickAction NOTIFY pendingQuickActionChanged)
     Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY isRefreshingChanged)
 
 public:
@@ -89,7 +96,8 @@ Q_SIGNALS:
     // The in-process "tw.refreshAll" notification, delivered synchronously to
     // the screens that are showing.
     void refreshAllRequested();
-    // Set by loads that fail, for screens that show why (the dashboard).
+    // Kept for the record by a few failing flows (an account deletion); no
+    // screen shows it.
     void lastErrorChanged();
 
 private:

@@ -17,7 +17,7 @@ LaunchView::LaunchView(QWidget* parent) : QWidget(parent) {
     layout->addWidget(spinner, 0, Qt::AlignHCenter);
     auto* label = new QLabel(QStringLiteral("Loading Ternwhistle\u2026"), this);
     label->setObjectName(QStringLiteral("launchLabel"));
-    label->setFont(Fonts::body());
+    label->setFont(Fonts::subheadline());
     label->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(label, 0, Qt::AlignHCenter);
     layout->addStretch(1);

@@ -11,6 +11,7 @@
 #include "theme/Fonts.h"
 #include "theme/Icons.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,7 +77,7 @@ QWidget* featureBullet(const QString& icon, const QString& text, QWidget* parent
     badge->setPixmap(Icons::pixmap(icon, QSize(16, 16), kAmber, row->devicePixelRatioF()));
     badge->setStyleSheet(QStringLiteral("background: rgba(217,119,6,46); border-radius: 14px;"));
     layout->addWidget(badge);
-    layout->addWidget(inkLabel(text, Fonts::body(), 0.92, row));
+    layout->addWidget(inkLabel(text, Fonts::subheadline(), 0.92, row));
     layout->addStretch(1);
     return row;
 }
@@ -96,11 +97,11 @@ QWidget* labeledField(const QString& label, QWidget* control, QWidget* parent) {
     return box;
 }
 
-void colourLabel(QLabel* label, const DynamicColor& color) {
-    // Resolved at paint time through the palette the label inherits, so a
-    // theme change recolours it.
+// Resolved against the screen, not the label: on a theme change the screen
+// hears of the new palette before its children take it on.
+void colourLabel(QLabel* label, const DynamicColor& color, const QWidget* screen) {
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color.resolve(label));
+    palette.setColor(QPalette::WindowText, color.resolve(screen));
     label->setPalette(palette);
 }
 
@@ -195,7 +196,7 @@ QWidget* AuthView::buildFormPanel() {
     layout->addWidget(m_title);
     m_subtitle = new QLabel(column);
     m_subtitle->setObjectName(QStringLiteral("subtitle"));
-    m_subtitle->setFont(Fonts::body());
+    m_subtitle->setFont(Fonts::subheadline());
     m_subtitle->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(m_subtitle);
 
@@ -259,18 +260,33 @@ QWidget* AuthView::buildFormPanel() {
     layout->addLayout(links);
     layout->addStretch(1);
 
-    auto* footer = new QLabel(column);
-    footer->setObjectName(QStringLiteral("footer"));
-    footer->setTextFormat(Qt::RichText);
-    footer->setTextInteractionFlags(Qt::NoTextInteraction);
-    footer->setFont(Fonts::caption());
-    footer->setForegroundRole(QPalette::PlaceholderText);
-    // Fixed text of our own, so rich text carries no outside input here.
-    footer->setText(
-        QStringLiteral("By continuing you agree to our <b>Terms</b> and <b>Privacy Policy</b>"));
-    layout->addWidget(footer, 0, Qt::AlignHCenter);
+    m_footer = new QLabel(column);
+    m_footer->setObjectName(QStringLiteral("footer"));
+    m_footer->setTextFormat(Qt::RichText);
+    m_footer->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_footer->setFont(Fonts::caption());
+    renderFooter();
+    layout->addWidget(m_footer, 0, Qt::AlignHCenter);
     layout->addSpacing(16);
     return panel;
+}
+
+void AuthView::renderFooter() {
+    // The two names stand out in the primary colour, the words around them
+    // recede. Fixed text of our own, so rich text carries no outside input.
+    const QString muted = palette().color(QPalette::PlaceholderText).name(QColor::HexArgb);
+    const QString plain = QStringLiteral("<span style=\"color:%1\">%2</span>");
+    m_footer->setText(plain.arg(muted, QStringLiteral("By continuing you agree to our ")) +
+                      QStringLiteral("<b>Terms</b>") + plain.arg(muted, QStringLiteral(" and ")) +
+                      QStringLiteral("<b>Privacy Policy</b>"));
+}
+
+void AuthView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_footer != nullptr) {
+        renderFooter();
+        render();
+    }
 }
 
 void AuthView::render() {
@@ -301,10 +317,10 @@ void AuthView::render() {
 
     m_error->setVisible(m.errorMessage().has_value());
     m_error->setText(m.errorMessage().value_or(QString()));
-    colourLabel(m_error, Brand::danger);
+    colourLabel(m_error, Brand::danger, this);
     m_status->setVisible(m.statusMessage().has_value());
     m_status->setText(m.statusMessage().value_or(QString()));
-    colourLabel(m_status, Brand::success);
+    colourLabel(m_status, Brand::success, this);
 
     m_spinner->setVisible(m.isWorking());
     m_primary->setEnabled(!m.isWorking() && m.isFormValid());

@@ -31,7 +31,12 @@ private:
     QWidget* buildBrandingPanel();
     QWidget* buildFormPanel();
     void render();
+    void renderFooter();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
     std::unique_ptr<AccountGateway> m_ownedAccounts;
     AuthViewModel* m_model = nullptr;
 
@@ -42,6 +47,7 @@ private:
     QLineEdit* m_password = nullptr;
     QLabel* m_error = nullptr;
     QLabel* m_status = nullptr;
+    QLabel* m_footer = nullptr;
     ProminentButton* m_primary = nullptr;
     Spinner* m_spinner = nullptr;
     QPushButton* m_forgot = nullptr;

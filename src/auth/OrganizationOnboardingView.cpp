@@ -61,7 +61,7 @@ void OrganizationOnboardingView::build() {
             "Your workspace holds your sites, assets, and team. You can add more later."),
         this);
     subtitle->setObjectName(QStringLiteral("subtitle"));
-    subtitle->setFont(Fonts::body());
+    subtitle->setFont(Fonts::subheadline());
     subtitle->setForegroundRole(QPalette::PlaceholderText);
     subtitle->setAlignment(Qt::AlignHCenter);
     subtitle->setMaximumWidth(420);

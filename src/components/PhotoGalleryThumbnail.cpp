@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QTextDocument>
 
 namespace {
 
@@ -43,7 +44,10 @@ PhotoGalleryThumbnail::PhotoGalleryThumbnail(Photo photo, bool canDelete, Photos
     : QWidget(parent), m_photo(std::move(photo)), m_service(service), m_network(network) {
     setObjectName(QStringLiteral("photoTile"));
     setFixedSize(kSide, kSide);
-    setToolTip(m_photo.fileName.value_or(QString()));
+    // Tooltips guess at rich text; a file name chosen by whoever uploaded it
+    // must show as typed, never as markup.
+    if (m_photo.fileName && !m_photo.fileName->isEmpty())
+        setToolTip(Qt::convertFromPlainText(*m_photo.fileName, Qt::WhiteSpaceNoWrap));
 
     m_spinner = new Spinner(Spinner::Size::Small, this);
     m_spinner->move((kSide - m_spinner->sizeHint().width()) / 2,

@@ -15,6 +15,9 @@
 namespace PhotoGalleryThumbnailLoader {
 
 QCoro::Task<QImage> load(PhotosService& service, QNetworkAccessManager& network, Photo photo) {
+    // The manager belongs to the gallery, which may close while the address
+    // is on its way.
+    QPointer<QNetworkAccessManager> manager(&network);
     QUrl url;
     try {
         url = co_await service.signedUrl(std::move(photo), kSignedUrlLifetime);
@@ -23,7 +26,9 @@ QCoro::Task<QImage> load(PhotosService& service, QNetworkAccessManager& network,
     }
     // The reply is the manager's child: when the gallery (and its manager) goes
     // while the download runs, the reply goes with it.
-    QPointer<QNetworkReply> reply = network.get(QNetworkRequest(url));
+    if (!manager)
+        co_return QImage();
+    QPointer<QNetworkReply> reply = manager->get(QNetworkRequest(url));
     co_await reply.data();
     if (!reply)
         co_return QImage();

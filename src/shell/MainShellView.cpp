@@ -34,11 +34,13 @@ private:
     DynamicColor m_fill;
 };
 
-QWidget* screenColumnStyle(QWidget* column) {
+// The scheme is read from the shell: on a theme change the shell hears of the
+// new palette before the column inherits it.
+QWidget* screenColumnStyle(QWidget* column, const QWidget* shell) {
     QPalette palette = column->palette();
-    palette.setColor(QPalette::WindowText, Brand::text.resolve(column));
-    palette.setColor(QPalette::Text, Brand::text.resolve(column));
-    palette.setColor(QPalette::Highlight, Brand::accent.resolve(column));
+    palette.setColor(QPalette::WindowText, Brand::text.resolve(shell));
+    palette.setColor(QPalette::Text, Brand::text.resolve(shell));
+    palette.setColor(QPalette::Highlight, Brand::accent.resolve(shell));
     column->setPalette(palette);
     return column;
 }
@@ -71,7 +73,7 @@ MainShellView::MainShellView(QWidget* parent) : QWidget(parent) {
 
     m_detail = new FilledColumn(Brand::bg, splitter);
     m_detail->setObjectName(QStringLiteral("detailColumn"));
-    screenColumnStyle(m_detail);
+    screenColumnStyle(m_detail, this);
     m_detailLayout = new QVBoxLayout(m_detail);
     m_detailLayout->setContentsMargins(0, 0, 0, 0);
 
@@ -102,7 +104,7 @@ bool MainShellView::event(QEvent* event) {
         bindState();
         break;
     case QEvent::PaletteChange:
-        screenColumnStyle(m_detail);
+        screenColumnStyle(m_detail, this);
         break;
     default:
         break;

@@ -36,6 +36,9 @@ QFont headline() {
 QFont body() {
     return system(13);
 }
+QFont subheadline() {
+    return system(11);
+}
 QFont callout() {
     return system(12);
 }

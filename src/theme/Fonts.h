@@ -12,11 +12,12 @@ QFont system(qreal pixelSize, QFont::Weight weight = QFont::Normal);
 QFont monospaced(qreal pixelSize, QFont::Weight weight = QFont::Normal);
 QFont tracked(QFont font, qreal letterSpacing);
 
-QFont title2();   // 17, for sheet titles
-QFont title3();   // 15
-QFont headline(); // 13 bold
-QFont body();     // 13
-QFont callout();  // 12
-QFont caption();  // 10
+QFont title2();      // 17, for sheet titles
+QFont title3();      // 15
+QFont headline();    // 13 bold
+QFont body();        // 13
+QFont subheadline(); // 11, for the secondary line under a title
+QFont callout();     // 12
+QFont caption();     // 10
 
 } // namespace Fonts

@@ -1,5 +1,6 @@
 #include "Fakes.h"
 
+#include <QMetaProperty>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -320,6 +321,27 @@ TEST(AppStateTheme, ChoiceIsStoredAtOnceAndSignalledOnlyOnChange) {
     h.state->setTheme(AppTheme::System);
     QSettings again(h.temp.settings->fileName(), QSettings::IniFormat);
     EXPECT_EQ(again.value(QStringLiteral("tw.theme")).toString(), QStringLiteral("system"));
+}
+
+// Every observable field, in the order the state declares them, can be read
+// and watched through the meta-object, as generic bindings do.
+TEST(AppStateFields, ObservableInDeclarationOrder) {
+    Harness h;
+    h.make();
+    const QMetaObject* meta = h.state->metaObject();
+    QStringList names;
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        EXPECT_TRUE(property.hasNotifySignal()) << property.name();
+        names.append(QString::fromLatin1(property.name()));
+    }
+    EXPECT_EQ(names, (QStringList{"phase", "currentUser", "organization", "membership", "theme",
+                                  "pendingQuickAction", "isRefreshing"}));
+    QSignalSpy pending(h.state.get(), &AppState::pendingQuickActionChanged);
+    ASSERT_TRUE(h.state->setProperty("pendingQuickAction",
+                                     QVariant::fromValue(std::optional(QuickAction::NewAsset))));
+    EXPECT_EQ(h.state->pendingQuickAction(), QuickAction::NewAsset);
+    EXPECT_EQ(pending.count(), 1);
 }
 
 TEST(AppStateLookup, ViewsFindTheStateThroughTheirWindow) {

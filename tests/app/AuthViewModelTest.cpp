@@ -3,11 +3,13 @@
 #include "auth/AccountGateway.h"
 #include "auth/AuthView.h"
 #include "auth/AuthViewModel.h"
+#include "theme/Brand.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +219,30 @@ TEST(AuthScreen, BindsTheFormAndOnlyTheButtonSubmits) {
     EXPECT_EQ(error->text(), QStringLiteral("Invalid login credentials"));
     EXPECT_EQ(error->textFormat(), Qt::PlainText);
     EXPECT_TRUE(primary->isEnabled());
+}
+
+// A theme change recolours the notes at once; the footer reads as one sentence.
+TEST(AuthScreen, NotesFollowTheThemeAndTheFooterReadsAsOneSentence) {
+    FakeGateway gateway;
+    AuthView view(gateway, nullptr);
+    view.setPalette(Brand::palette(ColorScheme::Light));
+    view.show();
+    QTest::keyClicks(view.findChild<QLineEdit*>(QStringLiteral("email")), QStringLiteral("x"));
+    QTest::keyClicks(view.findChild<QLineEdit*>(QStringLiteral("password")),
+                     QStringLiteral("123456"));
+    gateway.failure = QStringLiteral("Invalid login credentials");
+    view.findChild<QPushButton*>(QStringLiteral("primary"))->click();
+    settle();
+    auto* error = view.findChild<QLabel*>(QStringLiteral("error"));
+    const auto errorColour = [&] { return error->palette().color(QPalette::WindowText); };
+    EXPECT_EQ(errorColour(), Brand::danger.resolve(ColorScheme::Light));
+    view.setPalette(Brand::palette(ColorScheme::Dark));
+    EXPECT_EQ(errorColour(), Brand::danger.resolve(ColorScheme::Dark));
+
+    QTextDocument footer;
+    footer.setHtml(view.findChild<QLabel*>(QStringLiteral("footer"))->text());
+    EXPECT_EQ(footer.toPlainText(),
+              QStringLiteral("By continuing you agree to our Terms and Privacy Policy"));
 }
 
 // The form column is narrower than the panel; a long message wraps inside it

@@ -139,7 +139,10 @@ TEST(Onboarding, CappedTextsShowAllTheirLinesInAFullWindow) {
         ASSERT_TRUE(label->isVisible()) << name;
         EXPECT_LE(label->width(), 420) << name;
         EXPECT_GE(label->height(), label->QLabel::heightForWidth(label->width())) << name;
-        EXPECT_GT(label->height(), label->fontMetrics().height() * 3 / 2) << name; // wraps
+        // A text wider than the cap must wrap onto more lines, not be cut.
+        if (label->fontMetrics().horizontalAdvance(label->text()) > 420) {
+            EXPECT_GT(label->height(), label->fontMetrics().height() * 3 / 2) << name;
+        }
     }
 }
 

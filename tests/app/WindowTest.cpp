@@ -14,6 +14,7 @@
 #include "config/Config.h"
 #include "services/OrganizationService.h"
 #include "shell/preferences/PreferencesView.h"
+#include "theme/Fonts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -106,6 +107,28 @@ TEST(RootView, MakesEachScreenAnewOnlyWhenThePhaseSwitches) {
     EXPECT_NE(qobject_cast<AuthView*>(root->currentScreen()), nullptr);
     app.signIn(workspace("Acme"));
     EXPECT_EQ(app.shellsMade, 2);
+}
+
+// The line under each top-level screen's title is the smaller, secondary
+// subheadline, not body text.
+TEST(RootView, SecondaryLinesOfTheTopLevelScreensUseTheSubheadlineStyle) {
+    App app;
+    WindowFactory windows(app.services, app.shellFactory());
+    std::unique_ptr<MainWindow> window(windows.newMainWindow());
+    const auto sizeOf = [&](const char* name) {
+        auto* label = window->rootView()->currentScreen()->findChild<QLabel*>(QLatin1String(name));
+        return label ? label->font().pixelSize() : -1;
+    };
+    const int expected = Fonts::subheadline().pixelSize();
+    EXPECT_EQ(sizeOf("launchLabel"), expected);
+    window->show();
+    settle();
+    ASSERT_EQ(app.state.phase(), Phase::SignedOut);
+    EXPECT_EQ(sizeOf("subtitle"), expected);
+    app.signIn(std::nullopt);
+    ASSERT_EQ(app.state.phase(), Phase::NeedsOrganization);
+    EXPECT_EQ(sizeOf("subtitle"), expected);
+    EXPECT_LT(expected, Fonts::body().pixelSize());
 }
 
 TEST(MainWindow, SizesAndTitle) {

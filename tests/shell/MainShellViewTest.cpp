@@ -19,6 +19,7 @@
 #include "shell/MainShellView.h"
 #include "shell/ShellFooter.h"
 #include "shell/WorkspaceHeader.h"
+#include "theme/Brand.h"
 #include "theme/BrandTag.h"
 
 #include <QAction>
@@ -296,6 +297,17 @@ TEST_F(MainShellViewTest, HeaderAndFooterFollowTheWorkspaceMembershipAndUser) {
 
     state->setOrganization(std::nullopt);
     EXPECT_TRUE(name->isHidden());
+}
+
+TEST_F(MainShellViewTest, DetailTextFollowsAThemeChangeAtOnce) {
+    MainShellView* shell = makeShell();
+    auto* detail = shell->findChild<QWidget*>(QStringLiteral("detailColumn"));
+    ASSERT_NE(detail, nullptr);
+    for (ColorScheme scheme : {ColorScheme::Light, ColorScheme::Dark, ColorScheme::Light}) {
+        window.setPalette(Brand::palette(scheme));
+        EXPECT_EQ(detail->palette().color(QPalette::WindowText), Brand::text.resolve(scheme));
+        EXPECT_EQ(detail->palette().color(QPalette::Text), Brand::text.resolve(scheme));
+    }
 }
 
 TEST_F(MainShellViewTest, NoMembershipOrEmailLeavesTheirLinesOut) {

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,26 @@ TEST_F(PhotoGalleryTest, LoadShowsTheRecordsPhotosAndEmptyRecordShowsTheDropArea
     EXPECT_EQ(shownNames(*filled), (QStringList{"new.jpg", "old.jpg"}));
     EXPECT_FALSE(filled->grid()->isHidden());
     EXPECT_EQ(filled->dropArea()->height(), 56);
+}
+
+TEST_F(PhotoGalleryTest, TileNamesItsFileAsTypedEvenWhenItLooksLikeMarkup) {
+    const QString name = QStringLiteral("<b>riser</b> <img src=\"/etc/hosts\"> & co.jpg");
+    photos.stored = {existingPhoto(name)};
+    auto view = gallery(entity, true);
+    ASSERT_EQ(view->grid()->tiles().size(), 1);
+    QTextDocument shown;
+    shown.setHtml(view->grid()->tiles().first()->toolTip());
+    EXPECT_EQ(shown.toPlainText(), name);
+}
+
+TEST_F(PhotoGalleryTest, ClosingTheGalleryWhileATileAwaitsItsAddressIsSafe) {
+    photos.stored = {existingPhoto("riser.jpg")};
+    photos.signedAddress = QUrl(QStringLiteral("http://127.0.0.1:9/riser.jpg"));
+    auto view = gallery(entity, true);
+    ASSERT_EQ(view->grid()->tiles().size(), 1);
+    view.reset(); // the editor closes; the tile's address arrives afterwards
+    QTest::qWait(30);
+    SUCCEED();
 }
 
 TEST_F(PhotoGalleryTest, FailedLoadKeepsShownPhotosAndShowsWhy) {
