@@ -92,10 +92,13 @@ public:
             throw TWError::message(*listFailure);
         co_return QList<Photo>(stored);
     }
+    // Where signing points; unset, signing fails and a tile keeps its spinner.
+    std::optional<QUrl> signedAddress;
+
     QCoro::Task<QUrl> signedUrl(Photo, int) override {
-        // No file server here: the tile keeps its spinner.
-        throw TWError::message(QStringLiteral("no storage in this test"));
-        co_return QUrl();
+        if (!signedAddress)
+            throw TWError::message(QStringLiteral("no storage in this test"));
+        co_return QUrl(*signedAddress);
     }
     QCoro::Task<void> remove(Photo photo) override {
         co_await QCoro::sleepFor(std::chrono::milliseconds(1));
