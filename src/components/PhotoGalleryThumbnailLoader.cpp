@@ -36,8 +36,12 @@ QCoro::Task<QImage> load(PhotosService& service, QNetworkAccessManager& network,
     if (reply->error() != QNetworkReply::NoError)
         co_return QImage();
     const QByteArray bytes = reply->readAll();
-    co_return co_await QtConcurrent::run(
-        [bytes] { return PhotoGalleryImageDecoder::decode(bytes, kMaxEdge); });
+    // The future is made before the await: GCC 12 destroys a lambda made inside
+    // a co_await expression twice, which here released the downloaded bytes
+    // while the decoding thread still read them.
+    QFuture<QImage> decoding =
+        QtConcurrent::run([bytes] { return PhotoGalleryImageDecoder::decode(bytes, kMaxEdge); });
+    co_return co_await decoding;
 }
 
 } // namespace PhotoGalleryThumbnailLoader

@@ -36,12 +36,13 @@ OrganizationService::fetchPrimary() {
     if (!user)
         co_return std::nullopt;
 
-    // Braced lists are built outside the awaits: GCC 12 miscompiles an
-    // initializer list inside a co_await expression.
+    // Braced lists and aggregates are built outside the awaits: GCC 12
+    // destroys such a temporary inside a co_await expression twice.
     const QList<Filter> byUser{Filter::eq(QStringLiteral("user_id"), user->id)};
-    const QList<OrganizationMember> memberships = json::decodeList<OrganizationMember>(
-        co_await m_client.database().select(QStringLiteral("organization_members"), byUser,
-                                            Order{QStringLiteral("created_at"), true}));
+    const Order oldestFirst{QStringLiteral("created_at"), true};
+    const QList<OrganizationMember> memberships =
+        json::decodeList<OrganizationMember>(co_await m_client.database().select(
+            QStringLiteral("organization_members"), byUser, oldestFirst));
     if (memberships.isEmpty())
         co_return std::nullopt;
     const OrganizationMember& membership = memberships.first();

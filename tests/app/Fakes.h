@@ -89,7 +89,8 @@ public:
     QCoro::Task<AuthSession> session() override {
         if (!stored)
             throw FakeError(QStringLiteral("Auth session missing."));
-        co_return *stored;
+        // A copy: QCoro moves from an lvalue given to co_return.
+        co_return AuthSession(*stored);
     }
     QCoro::Task<void> signOut() override {
         ++signOutCalls;
@@ -142,7 +143,7 @@ public:
         }
         if (fails)
             throw FakeError(QStringLiteral("Could not connect to the server."));
-        co_return result;
+        co_return Primary(result); // a copy: the next call answers the same
     }
     void release() { Q_EMIT released(); }
 

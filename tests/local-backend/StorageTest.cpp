@@ -75,7 +75,10 @@ protected:
 
 TEST_F(Storage, UploadSignDownloadAndRemove) {
     const QString path = newPath("Front Door.JPG");
-    const QByteArray data("\xff\xd8\xff\xe0 binary \0 bytes \r\n--not-a-boundary", 40);
+    // Sized from the literal itself: it holds a NUL, so its length cannot be
+    // read off the text.
+    static const char raw[] = "\xff\xd8\xff\xe0 binary \0 bytes \r\n--not-a-boundary";
+    const QByteArray data(raw, sizeof(raw) - 1);
 
     const HttpReply stored = upload(encoded(path), data);
     ASSERT_EQ(stored.status, 200) << describe(stored).toStdString();

@@ -1,3 +1,4 @@
+#include "RunTask.h"
 #include "ShellFakes.h"
 
 #include "backend/BackendClient.h"
@@ -6,6 +7,7 @@
 #include "components/PhotoGalleryDropArea.h"
 #include "components/PhotoGalleryGrid.h"
 #include "components/PhotoGalleryThumbnail.h"
+#include "components/PhotoGalleryThumbnailLoader.h"
 #include "components/PhotoGalleryViewModel.h"
 #include "models/UploadLimits.h"
 #include "services/FileReadError.h"
@@ -14,14 +16,18 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace tw::test;
 
@@ -302,6 +308,43 @@ TEST_F(PhotoGalleryTest, AnotherRecordDropsTheEarlierLoad) {
     QTest::qWait(20);
     ASSERT_EQ(model.photos().size(), 1);
     EXPECT_EQ(model.photos().first().fileName, QStringLiteral("second-record.jpg"));
+}
+
+// The download is decoded on a worker thread; the bytes it reads must outlive
+// the decoding (run under AddressSanitizer this catches them freed early).
+TEST_F(PhotoGalleryTest, ThumbnailLoaderDecodesTheDownloadedBytesOrGivesNoImage) {
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString png = dir.filePath(QStringLiteral("panel.png"));
+    ASSERT_TRUE(red.save(png));
+    const struct {
+        const char* name;
+        QString path;
+        bool decodes;
+    } cases[] = {
+        {"a picture", png, true},
+        {"not a picture", file(QStringLiteral("notes.txt")), false},
+        {"a missing file", dir.filePath(QStringLiteral("gone.png")), false},
+    };
+    QNetworkAccessManager network;
+    for (const auto& c : cases) {
+        photos.signedAddress = QUrl::fromLocalFile(c.path);
+        // Several at once, so decodings overlap the ends of their loads.
+        std::vector<QCoro::Task<QImage>> loads;
+        for (int i = 0; i < 4; ++i)
+            loads.push_back(PhotoGalleryThumbnailLoader::load(
+                photos, network, existingPhoto(QStringLiteral("p.png"))));
+        for (QCoro::Task<QImage>& load : loads) {
+            const QImage image = run(std::move(load));
+            EXPECT_EQ(!image.isNull(), c.decodes) << c.name;
+            if (c.decodes) {
+                EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::red)) << c.name;
+            }
+        }
+    }
+    photos.signedAddress.reset();
+    EXPECT_TRUE(
+        run(PhotoGalleryThumbnailLoader::load(photos, network, existingPhoto("p.png"))).isNull());
 }
 
 } // namespace

@@ -98,7 +98,7 @@ public:
         if (!signedAddress)
             throw TWError::message(QStringLiteral("no storage in this test"));
         co_await QCoro::sleepFor(std::chrono::milliseconds(1));
-        co_return *signedAddress;
+        co_return QUrl(*signedAddress);
     }
     QCoro::Task<void> remove(Photo photo) override {
         co_await QCoro::sleepFor(std::chrono::milliseconds(1));

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -53,18 +54,35 @@ inline void wait(Outcome& outcome, int timeoutMs) {
 
 } // namespace testing_support
 
+// A task that outlives its time still writes its outcome when it ends, after
+// the failed test has moved on: what it writes into is then left alive rather
+// than freed under it.
 template <typename T> T run(QCoro::Task<T> task, int timeoutMs = 15000) {
-    testing_support::Outcome outcome;
-    std::optional<T> result;
-    auto wrapper = testing_support::capture(std::move(task), &outcome, &result);
-    testing_support::wait(outcome, timeoutMs);
-    return std::move(*result);
+    auto outcome = std::make_unique<testing_support::Outcome>();
+    auto result = std::make_unique<std::optional<T>>();
+    auto wrapper = testing_support::capture(std::move(task), outcome.get(), result.get());
+    try {
+        testing_support::wait(*outcome, timeoutMs);
+    } catch (...) {
+        if (!outcome->done) {
+            (void)outcome.release();
+            (void)result.release();
+        }
+        throw;
+    }
+    return std::move(**result);
 }
 
 inline void run(QCoro::Task<void> task, int timeoutMs = 15000) {
-    testing_support::Outcome outcome;
-    auto wrapper = testing_support::captureVoid(std::move(task), &outcome);
-    testing_support::wait(outcome, timeoutMs);
+    auto outcome = std::make_unique<testing_support::Outcome>();
+    auto wrapper = testing_support::captureVoid(std::move(task), outcome.get());
+    try {
+        testing_support::wait(*outcome, timeoutMs);
+    } catch (...) {
+        if (!outcome->done)
+            (void)outcome.release();
+        throw;
+    }
 }
 
 // Runs the event loop for a while (lets fire-and-forget work proceed).
