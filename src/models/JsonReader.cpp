@@ -66,13 +66,13 @@ QStringList pathWith(const CodingPathNode* node, QLatin1StringView key) {
 
 JsonReader::Value JsonReader::required(QLatin1StringView key, const char* typeName) const {
     const auto it = m_object.constFind(key);
-    if (it == m_object.constEnd()) {
+    if (it == m_end) {
         throw DecodingError(DecodingError::Kind::KeyNotFound, pathOf(m_path),
                             QStringLiteral("No value associated with key \"%1\".").arg(key),
                             QString(key));
     }
-    const Value v = *it;
-    if (v.isNull()) {
+    const Value v{*it, (*it).type()};
+    if (v.type == QJsonValue::Null) {
         throw DecodingError(DecodingError::Kind::ValueNotFound, pathWith(m_path, key),
                             QStringLiteral("Expected %1 value but found null instead.")
                                 .arg(QLatin1StringView(typeName)),
@@ -83,10 +83,10 @@ JsonReader::Value JsonReader::required(QLatin1StringView key, const char* typeNa
 
 std::optional<JsonReader::Value> JsonReader::optional(QLatin1StringView key) const {
     const auto it = m_object.constFind(key);
-    if (it == m_object.constEnd())
+    if (it == m_end)
         return std::nullopt;
-    const Value v = *it;
-    if (v.isNull())
+    const Value v{*it, (*it).type()};
+    if (v.type == QJsonValue::Null)
         return std::nullopt;
     return v;
 }
@@ -111,29 +111,29 @@ DecodingError JsonReader::unknownEnum(QLatin1StringView key, const QString& text
 }
 
 QString JsonReader::stringValue(QLatin1StringView key, Value v) const {
-    if (!v.isString())
-        throw typeMismatch(key, "String", v.type());
-    return v.toString();
+    if (v.type != QJsonValue::String)
+        throw typeMismatch(key, "String", v.type);
+    return v.ref.toString();
 }
 
 QUuid JsonReader::uuidValue(QLatin1StringView key, Value v) const {
-    if (!v.isString())
-        throw typeMismatch(key, "UUID", v.type());
-    if (const auto id = json::parseUuid(v.toString()))
+    if (v.type != QJsonValue::String)
+        throw typeMismatch(key, "UUID", v.type);
+    if (const auto id = json::parseUuid(v.ref.toString()))
         return *id;
     throw corrupted(key, QStringLiteral("Attempted to decode UUID from invalid UUID string."));
 }
 
 double JsonReader::numberValue(QLatin1StringView key, Value v) const {
-    if (!v.isDouble())
-        throw typeMismatch(key, "Double", v.type());
-    return v.toDouble();
+    if (v.type != QJsonValue::Double)
+        throw typeMismatch(key, "Double", v.type);
+    return v.ref.toDouble();
 }
 
 int JsonReader::integerValue(QLatin1StringView key, Value v) const {
-    if (!v.isDouble())
-        throw typeMismatch(key, "Int", v.type());
-    const double d = v.toDouble();
+    if (v.type != QJsonValue::Double)
+        throw typeMismatch(key, "Int", v.type);
+    const double d = v.ref.toDouble();
     if (d != std::floor(d) || d < std::numeric_limits<int>::min() ||
         d > std::numeric_limits<int>::max()) {
         throw corrupted(key, QStringLiteral("Parsed JSON number <%1> does not fit in Int.").arg(d));
@@ -142,29 +142,29 @@ int JsonReader::integerValue(QLatin1StringView key, Value v) const {
 }
 
 qint64 JsonReader::integer64Value(QLatin1StringView key, Value v) const {
-    if (!v.isDouble())
-        throw typeMismatch(key, "Int64", v.type());
+    if (v.type != QJsonValue::Double)
+        throw typeMismatch(key, "Int64", v.type);
     // 2^63 is exactly representable; anything at or beyond it does not fit.
     constexpr double limit = 9223372036854775808.0;
-    const double d = v.toDouble();
+    const double d = v.ref.toDouble();
     if (d != std::floor(d) || d < -limit || d >= limit) {
         throw corrupted(key,
                         QStringLiteral("Parsed JSON number <%1> does not fit in Int64.").arg(d));
     }
     // toInteger keeps integers the parser read exactly, beyond double precision.
-    return v.toInteger(static_cast<qint64>(d));
+    return v.ref.toInteger(static_cast<qint64>(d));
 }
 
 bool JsonReader::booleanValue(QLatin1StringView key, Value v) const {
-    if (!v.isBool())
-        throw typeMismatch(key, "Bool", v.type());
-    return v.toBool();
+    if (v.type != QJsonValue::Bool)
+        throw typeMismatch(key, "Bool", v.type);
+    return v.ref.toBool();
 }
 
 QDateTime JsonReader::dateValue(QLatin1StringView key, Value v) const {
-    if (!v.isString())
-        throw typeMismatch(key, "String", v.type());
-    const QString text = v.toString();
+    if (v.type != QJsonValue::String)
+        throw typeMismatch(key, "String", v.type);
+    const QString text = v.ref.toString();
     if (auto date = SupabaseDateFormatters::parse(text))
         return *date;
     throw corrupted(key, QStringLiteral("Unrecognized date format: ") + text);
@@ -175,9 +175,9 @@ QDate JsonReader::dayValue(QLatin1StringView key, Value v) const {
 }
 
 QList<QUuid> JsonReader::uuidListValue(QLatin1StringView key, Value v) const {
-    if (!v.isArray())
-        throw typeMismatch(key, "Array<UUID>", v.type());
-    const QJsonArray array = v.toArray();
+    if (v.type != QJsonValue::Array)
+        throw typeMismatch(key, "Array<UUID>", v.type);
+    const QJsonArray array = v.ref.toArray();
     QList<QUuid> out;
     out.reserve(array.size());
     const CodingPathNode listNode{m_path, key, -1};
@@ -315,23 +315,26 @@ std::optional<QUuid> parseUuid(QStringView text) {
     // gives the null id for garbage, which is itself a valid id.
     if (text.size() != 36)
         return std::nullopt;
+    const char16_t* c = text.utf16();
+    if (c[8] != u'-' || c[13] != u'-' || c[18] != u'-' || c[23] != u'-')
+        return std::nullopt;
+    // Start of each byte's two digits; OR-ing all digit values lets one test
+    // catch any non-hex character.
+    static constexpr std::array<unsigned char, 16> starts = {0,  2,  4,  6,  9,  11, 14, 16,
+                                                             19, 21, 24, 26, 28, 30, 32, 34};
     uchar bytes[16];
-    int n = 0;
-    for (qsizetype i = 0; i < 36;) {
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (text[i] != u'-')
-                return std::nullopt;
-            ++i;
-            continue;
-        }
-        const int hi = hexDigit(text[i].unicode());
-        const int lo = hexDigit(text[i + 1].unicode());
-        if (hi < 0 || lo < 0)
-            return std::nullopt;
-        bytes[n++] = static_cast<uchar>(hi << 4 | lo);
-        i += 2;
+    int bad = 0;
+    for (int n = 0; n < 16; ++n) {
+        const int hi = hexDigit(c[starts[n]]);
+        const int lo = hexDigit(c[starts[n] + 1]);
+        bad |= hi | lo;
+        bytes[n] = static_cast<uchar>(hi << 4 | lo);
     }
-    return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bytes), 16));
+    if (bad < 0)
+        return std::nullopt;
+    return QUuid(uint(bytes[0]) << 24 | uint(bytes[1]) << 16 | uint(bytes[2]) << 8 | bytes[3],
+                 ushort(bytes[4] << 8 | bytes[5]), ushort(bytes[6] << 8 | bytes[7]), bytes[8],
+                 bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
 }
 
 } // namespace json

@@ -31,7 +31,7 @@ struct CodingPathNode {
 class JsonReader {
 public:
     JsonReader(const QJsonObject& object, const CodingPathNode* path)
-        : m_object(object), m_path(path) {}
+        : m_object(object), m_end(object.constEnd()), m_path(path) {}
 
     QString string(QLatin1StringView key) const;
     std::optional<QString> optionalString(QLatin1StringView key) const;
@@ -98,8 +98,12 @@ public:
 
 private:
     // Values are read through references into the object: materialising a
-    // QJsonValue per field costs more than the rest of decoding a row.
-    using Value = QJsonValueConstRef;
+    // QJsonValue per field costs more than the rest of decoding a row. Each
+    // type query is an out-of-line call, so the type is read once per field.
+    struct Value {
+        QJsonValueConstRef ref;
+        QJsonValue::Type type;
+    };
 
     // Present, non-null value or a ValueNotFound/KeyNotFound failure.
     Value required(QLatin1StringView key, const char* typeName) const;
@@ -122,6 +126,8 @@ private:
     QList<QUuid> uuidListValue(QLatin1StringView key, Value v) const;
 
     const QJsonObject& m_object;
+    // Looked up once: every field lookup compares against it.
+    QJsonObject::const_iterator m_end;
     const CodingPathNode* m_path;
 };
 

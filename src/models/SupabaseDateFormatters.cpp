@@ -32,17 +32,17 @@ std::optional<QDate> readDate(QStringView s) {
     return date;
 }
 
-// "THH:mm:ss" starting at 10.
-std::optional<QTime> readTime(QStringView s, int milliseconds) {
+// "THH:mm:ss" starting at 10, as milliseconds into the day; none for a time
+// QTime would refuse.
+std::optional<qint64> readTime(QStringView s, int milliseconds) {
     const int h = digits(s, 11, 2);
     const int m = digits(s, 14, 2);
     const int sec = digits(s, 17, 2);
     if (!at(s, 10, u'T') || h < 0 || m < 0 || sec < 0 || !at(s, 13, u':') || !at(s, 16, u':'))
         return std::nullopt;
-    const QTime time(h, m, sec, milliseconds);
-    if (!time.isValid())
+    if (h > 23 || m > 59 || sec > 59 || milliseconds < 0 || milliseconds > 999)
         return std::nullopt;
-    return time;
+    return ((h * 60 + m) * 60 + sec) * qint64(1000) + milliseconds;
 }
 
 // Fraction digits starting at `pos` (after the '.'); returns milliseconds and
@@ -81,9 +81,14 @@ std::optional<int> readZone(QStringView s, qsizetype pos) {
     return at(s, pos, u'-') ? -offset : offset;
 }
 
-QDateTime utc(QDate date, QTime time, int offsetSeconds) {
-    QDateTime dt(date, time, Qt::UTC);
-    return dt.addSecs(-offsetSeconds);
+// Built from milliseconds since the epoch: going through QDate/QTime and
+// addSecs costs more than the rest of reading a timestamp.
+QDateTime utc(QDate date, qint64 msOfDay, int offsetSeconds) {
+    constexpr qint64 unixEpochJulianDay = 2440588;
+    constexpr qint64 msPerDay = 86400000;
+    const qint64 ms = (date.toJulianDay() - unixEpochJulianDay) * msPerDay + msOfDay -
+                      qint64(offsetSeconds) * 1000;
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 
 std::optional<QDateTime> parseWithFractional(QStringView s) {
@@ -126,7 +131,7 @@ std::optional<QDateTime> parseDateOnly(QStringView s) {
     const auto date = readDate(s);
     if (!date)
         return std::nullopt;
-    return QDateTime(*date, QTime(0, 0), Qt::UTC);
+    return utc(*date, 0, 0);
 }
 
 } // namespace
