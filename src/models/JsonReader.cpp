@@ -64,14 +64,21 @@ QStringList pathWith(const CodingPathNode* node, QLatin1StringView key) {
 
 } // namespace
 
+std::optional<QJsonObject::const_iterator> JsonReader::find(QLatin1StringView key) const {
+    const auto it = m_keys.constFind(key);
+    if (it == m_keys.constEnd())
+        return std::nullopt;
+    return m_object.constBegin() + (it - m_keys.constBegin());
+}
+
 JsonReader::Value JsonReader::required(QLatin1StringView key, const char* typeName) const {
-    const auto it = m_object.constFind(key);
-    if (it == m_end) {
+    const auto it = find(key);
+    if (!it) {
         throw DecodingError(DecodingError::Kind::KeyNotFound, pathOf(m_path),
                             QStringLiteral("No value associated with key \"%1\".").arg(key),
                             QString(key));
     }
-    const Value v{*it, (*it).type()};
+    const Value v{**it, (**it).type()};
     if (v.type == QJsonValue::Null) {
         throw DecodingError(DecodingError::Kind::ValueNotFound, pathWith(m_path, key),
                             QStringLiteral("Expected %1 value but found null instead.")
@@ -82,10 +89,10 @@ JsonReader::Value JsonReader::required(QLatin1StringView key, const char* typeNa
 }
 
 std::optional<JsonReader::Value> JsonReader::optional(QLatin1StringView key) const {
-    const auto it = m_object.constFind(key);
-    if (it == m_end)
+    const auto it = find(key);
+    if (!it)
         return std::nullopt;
-    const Value v{*it, (*it).type()};
+    const Value v{**it, (**it).type()};
     if (v.type == QJsonValue::Null)
         return std::nullopt;
     return v;
