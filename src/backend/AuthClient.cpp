@@ -347,24 +347,31 @@ QCoro::Task<AuthSession> AuthClient::signIn(const QString& email, const QString&
     co_return session;
 }
 
-QCoro::Task<std::variant<AuthUser, AuthSession>> AuthClient::signUp(QString email,
-                                                                    QString password) {
-    QPointer self(this);
+QCoro::Task<QJsonObject> AuthClient::proofKeyFields() {
     const QString verifier = pkce::makeVerifier();
     const QString challenge = pkce::challenge(verifier);
+    const QString key = m_storageKey + u"-code-verifier"_s;
+    const QByteArray stored = verifier.toUtf8();
     try {
-        co_await m_store.save(m_storageKey + u"-code-verifier"_s, verifier.toUtf8());
+        co_await m_store.save(key, stored);
     } catch (...) {
         // The verifier is only needed by a later code exchange this program never makes.
     }
+    QJsonObject fields;
+    fields.insert("code_challenge"_L1, challenge);
+    fields.insert("code_challenge_method"_L1, pkce::method(verifier, challenge));
+    co_return fields;
+}
+
+QCoro::Task<std::variant<AuthUser, AuthSession>> AuthClient::signUp(QString email,
+                                                                    QString password) {
+    QPointer self(this);
+    QJsonObject body = co_await proofKeyFields();
     if (!self)
         throw AuthError::sessionMissing();
-    HttpRequest request =
-        makeRequest("POST", u"signup"_s, {},
-                    jsonBody({{"email"_L1, email},
-                              {"password"_L1, password},
-                              {"code_challenge"_L1, challenge},
-                              {"code_challenge_method"_L1, pkce::method(verifier, challenge)}}));
+    body.insert("email"_L1, email);
+    body.insert("password"_L1, password);
+    HttpRequest request = makeRequest("POST", u"signup"_s, {}, jsonBody(body));
     const HttpResponse response = co_await sendAuth(std::move(request));
     if (!self)
         throw AuthError::sessionMissing();
@@ -384,19 +391,11 @@ QCoro::Task<std::variant<AuthUser, AuthSession>> AuthClient::signUp(QString emai
 
 QCoro::Task<void> AuthClient::resetPasswordForEmail(QString email) {
     QPointer self(this);
-    const QString verifier = pkce::makeVerifier();
-    const QString challenge = pkce::challenge(verifier);
-    try {
-        co_await m_store.save(m_storageKey + u"-code-verifier"_s, verifier.toUtf8());
-    } catch (...) {
-    }
+    QJsonObject body = co_await proofKeyFields();
     if (!self)
         throw AuthError::sessionMissing();
-    HttpRequest request =
-        makeRequest("POST", u"recover"_s, {},
-                    jsonBody({{"email"_L1, email},
-                              {"code_challenge"_L1, challenge},
-                              {"code_challenge_method"_L1, pkce::method(verifier, challenge)}}));
+    body.insert("email"_L1, email);
+    HttpRequest request = makeRequest("POST", u"recover"_s, {}, jsonBody(body));
     const HttpResponse response = co_await sendAuth(std::move(request));
     if (!self)
         throw AuthError::sessionMissing();

@@ -5,6 +5,7 @@
 #include "backend/Latch.h"
 
 #include <QCoro/QCoroTask>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -115,6 +116,8 @@ private:
     struct RefreshState;
 
     QCoro::Task<HttpResponse> sendAuth(HttpRequest request);
+    // A new proof key: keeps the verifier, gives the challenge fields of a request body.
+    QCoro::Task<QJsonObject> proofKeyFields();
     HttpRequest makeRequest(const QByteArray& method, const QString& path,
                             const QList<QueryItem>& query, std::optional<QByteArray> body);
     // Turns an error reply into the AuthError to throw; removes the kept
