@@ -5,6 +5,7 @@
 
 #include "BackendFixture.h"
 
+#include "backend/DatabaseClient.h"
 #include "services/AssetsService.h"
 
 #include "RunTask.h"
@@ -78,6 +79,21 @@ void BM_AssetsServiceList(benchmark::State& state) {
     }
 }
 
+// The same read through the client's request layer without decoding, to tell
+// the transfer's share of the list call from the decoding's.
+void BM_ClientRequestOnly(benchmark::State& state) {
+    const int count = int(state.range(0));
+    Fixture& f = fixtureFor(count);
+    DatabaseClient& database = f.owner.client().database();
+    const QList<Filter> filters{Filter::eq(QStringLiteral("organization_id"), f.owner.orgId())};
+    const Order newestFirst{QStringLiteral("created_at"), false};
+    for (auto _ : state) {
+        const QByteArray body =
+            run(database.select(QStringLiteral("assets"), filters, newestFirst), 120000);
+        benchmark::DoNotOptimize(body.data());
+    }
+}
+
 void BM_CurlSameRequest(benchmark::State& state) {
     Fixture& f = fixtureFor(int(state.range(0)));
     QStringList args{QStringLiteral("-sS"), QStringLiteral("--fail"), QStringLiteral("-o"),
@@ -94,6 +110,11 @@ void BM_CurlSameRequest(benchmark::State& state) {
 }
 
 BENCHMARK(BM_AssetsServiceList)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ClientRequestOnly)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
