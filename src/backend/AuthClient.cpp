@@ -276,16 +276,22 @@ QCoro::Task<AuthSession> AuthClient::refreshSession() {
     co_return AuthSession(*state->session); // waiters resume after this
 }
 
-QCoro::Task<AuthSession> AuthClient::doRefresh(QString refreshToken) {
+QCoro::Task<QByteArray> AuthClient::sendChecked(HttpRequest request) {
     QPointer self(this);
-    HttpRequest request = makeRequest("POST", u"token"_s, {{u"grant_type"_s, u"refresh_token"_s}},
-                                      jsonBody({{"refresh_token"_L1, refreshToken}}));
     const HttpResponse response = co_await sendAuth(std::move(request));
     if (!self)
         throw AuthError::sessionMissing();
     if (!response.isSuccess())
         co_await throwReplyError(response);
-    const QJsonObject object = json::parseObject(response.body);
+    co_return QByteArray(response.body);
+}
+
+QCoro::Task<AuthSession> AuthClient::doRefresh(QString refreshToken) {
+    QPointer self(this);
+    HttpRequest request = makeRequest("POST", u"token"_s, {{u"grant_type"_s, u"refresh_token"_s}},
+                                      jsonBody({{"refresh_token"_L1, refreshToken}}));
+    const QByteArray body = co_await sendChecked(std::move(request));
+    const QJsonObject object = json::parseObject(body);
     AuthSession fresh =
         AuthSession::fromJson(JsonReader(object, nullptr), m_http.clock().nowSeconds());
     // A sign-out or new sign-in while the refresh ran must not be undone by it.
@@ -329,16 +335,12 @@ QCoro::Task<void> AuthClient::persist() {
     Q_EMIT storeIdle();
 }
 
-QCoro::Task<AuthSession> AuthClient::signIn(const QString& email, const QString& password) {
+QCoro::Task<AuthSession> AuthClient::signIn(QString email, QString password) {
     QPointer self(this);
     HttpRequest request = makeRequest("POST", u"token"_s, {{u"grant_type"_s, u"password"_s}},
                                       jsonBody({{"email"_L1, email}, {"password"_L1, password}}));
-    const HttpResponse response = co_await sendAuth(std::move(request));
-    if (!self)
-        throw AuthError::sessionMissing();
-    if (!response.isSuccess())
-        co_await throwReplyError(response);
-    const QJsonObject object = json::parseObject(response.body);
+    const QByteArray body = co_await sendChecked(std::move(request));
+    const QJsonObject object = json::parseObject(body);
     AuthSession session =
         AuthSession::fromJson(JsonReader(object, nullptr), m_http.clock().nowSeconds());
     co_await keepSession(session);
@@ -372,13 +374,9 @@ QCoro::Task<std::variant<AuthUser, AuthSession>> AuthClient::signUp(QString emai
     body.insert("email"_L1, email);
     body.insert("password"_L1, password);
     HttpRequest request = makeRequest("POST", u"signup"_s, {}, jsonBody(body));
-    const HttpResponse response = co_await sendAuth(std::move(request));
-    if (!self)
-        throw AuthError::sessionMissing();
-    if (!response.isSuccess())
-        co_await throwReplyError(response);
+    const QByteArray reply = co_await sendChecked(std::move(request));
 
-    const QJsonObject object = json::parseObject(response.body);
+    const QJsonObject object = json::parseObject(reply);
     if (!object.contains("access_token"_L1))
         co_return AuthUser::fromJson(JsonReader(object, nullptr));
     AuthSession session =
@@ -396,11 +394,7 @@ QCoro::Task<void> AuthClient::resetPasswordForEmail(QString email) {
         throw AuthError::sessionMissing();
     body.insert("email"_L1, email);
     HttpRequest request = makeRequest("POST", u"recover"_s, {}, jsonBody(body));
-    const HttpResponse response = co_await sendAuth(std::move(request));
-    if (!self)
-        throw AuthError::sessionMissing();
-    if (!response.isSuccess())
-        co_await throwReplyError(response);
+    co_await sendChecked(std::move(request));
 }
 
 QCoro::Task<void> AuthClient::signOut() {

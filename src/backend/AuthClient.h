@@ -70,7 +70,7 @@ public:
     // listen() does that).
     std::optional<AuthUser> currentUser() const;
 
-    QCoro::Task<AuthSession> signIn(const QString& email, const QString& password);
+    QCoro::Task<AuthSession> signIn(QString email, QString password);
     // The new user when the backend confirms the address by e-mail, else the
     // session it signed in with (kept and announced as SignedIn).
     // Texts are taken by value: both wait for the store before the request is
@@ -116,6 +116,8 @@ private:
     struct RefreshState;
 
     QCoro::Task<HttpResponse> sendAuth(HttpRequest request);
+    // Sends and gives the body of a 2xx reply; any other reply becomes its AuthError.
+    QCoro::Task<QByteArray> sendChecked(HttpRequest request);
     // A new proof key: keeps the verifier, gives the challenge fields of a request body.
     QCoro::Task<QJsonObject> proofKeyFields();
     HttpRequest makeRequest(const QByteArray& method, const QString& path,
