@@ -60,16 +60,6 @@ void DecodeRecords(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * body.size());
 }
 
-// The record step alone, from an already parsed array.
-void RecordsFromParsedArray(benchmark::State& state) {
-    const QJsonArray array = json::parseArray(assetRows(static_cast<int>(state.range(0))));
-    for (auto _ : state) {
-        QList<Asset> rows = json::decodeList<Asset>(array);
-        benchmark::DoNotOptimize(rows);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
 } // namespace
 
 // Each size runs its bare parse and its decode back to back, so both see the
@@ -80,9 +70,6 @@ void registerAll() {
             ->Arg(rows)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("DecodeRecords", DecodeRecords)
-            ->Arg(rows)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("RecordsFromParsedArray", RecordsFromParsedArray)
             ->Arg(rows)
             ->Unit(benchmark::kMillisecond);
     }

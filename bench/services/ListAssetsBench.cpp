@@ -2,6 +2,9 @@
 // 10,000 and 100,000 assets, beside curl fetching the same reply from the same
 // address with the same headers. curl's figure includes starting the process
 // (a few milliseconds), which makes the ratio slightly kinder to the service.
+//
+// Run with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// so that neither side always runs first or last.
 
 #include "BackendFixture.h"
 
@@ -20,6 +23,9 @@
 
 #include <cstdio>
 #include <map>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace services_test;
 
@@ -55,6 +61,9 @@ Fixture& fixtureFor(int count) {
         "40) || ' / Floor ' || (i % 7), 'installed', 'Mounted at 12 ft, cable C-' || i, "
         "now() - i * interval '1 second' from generate_series(1, $3::int) i",
         {org, site, QString::number(count)});
+    // Freshly written rows make the first reads set PostgreSQL's hint bits
+    // (writes), which would be charged to whichever benchmark runs first.
+    sql("vacuum analyze public.assets", {});
 
     const QString token = f.owner.user->account.accessToken;
     f.url = (tw::test::TestBackend::url() +
@@ -67,16 +76,35 @@ Fixture& fixtureFor(int count) {
     return fixtures().emplace(count, std::move(f)).first->second;
 }
 
+// Memory the process holds, in MB: what the user's system sees it keep.
+double residentMegabytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1e6 : 0;
+}
+
 void BM_AssetsServiceList(benchmark::State& state) {
     const int count = int(state.range(0));
     Fixture& f = fixtureFor(count);
     AssetsService assets(f.owner.client());
+    struct rusage before {};
+    getrusage(RUSAGE_SELF, &before);
     for (auto _ : state) {
         const QList<Asset> rows = run(assets.list(f.owner.orgId()), 120000);
         if (rows.size() != count)
             state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(rows.data());
     }
+    struct rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    // Fresh pages the call touched (thousands): a fault costs microseconds,
+    // far more inside a virtual machine.
+    state.counters["faults_k"] =
+        double(after.ru_minflt - before.ru_minflt) / 1000.0 / double(state.iterations());
+    // Measured with the records gone, as after leaving the screen.
+    state.counters["kept_MB"] = residentMegabytes();
 }
 
 // The same read through the client's request layer without decoding, to tell

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -64,36 +65,45 @@ QStringList pathWith(const CodingPathNode* node, QLatin1StringView key) {
 
 } // namespace
 
-std::optional<QJsonObject::const_iterator> JsonReader::find(QLatin1StringView key) const {
+const QJsonObject& JsonReader::emptyObject() {
+    static const QJsonObject empty;
+    return empty;
+}
+
+std::optional<JsonReader::Value> JsonReader::find(QLatin1StringView key) const {
+    if (m_row) {
+        const json::ScannedMember* member =
+            m_row->find(std::string_view(key.data(), size_t(key.size())));
+        if (!member)
+            return std::nullopt;
+        return Value{member->value.type, {}, &member->value};
+    }
     const auto it = m_keys.constFind(key);
     if (it == m_keys.constEnd())
         return std::nullopt;
-    return m_object.constBegin() + (it - m_keys.constBegin());
+    const auto at = m_object.constBegin() + (it - m_keys.constBegin());
+    return Value{(*at).type(), at, nullptr};
 }
 
 JsonReader::Value JsonReader::required(QLatin1StringView key, const char* typeName) const {
-    const auto it = find(key);
-    if (!it) {
+    const auto v = find(key);
+    if (!v) {
         throw DecodingError(DecodingError::Kind::KeyNotFound, pathOf(m_path),
                             QStringLiteral("No value associated with key \"%1\".").arg(key),
                             QString(key));
     }
-    const Value v{**it, (**it).type()};
-    if (v.type == QJsonValue::Null) {
+    if (v->type == QJsonValue::Null) {
         throw DecodingError(DecodingError::Kind::ValueNotFound, pathWith(m_path, key),
                             QStringLiteral("Expected %1 value but found null instead.")
                                 .arg(QLatin1StringView(typeName)),
                             QString(), QString::fromLatin1(typeName));
     }
-    return v;
+    return *v;
 }
 
 std::optional<JsonReader::Value> JsonReader::optional(QLatin1StringView key) const {
-    const auto it = find(key);
-    if (!it)
-        return std::nullopt;
-    const Value v{**it, (**it).type()};
-    if (v.type == QJsonValue::Null)
+    auto v = find(key);
+    if (!v || v->type == QJsonValue::Null)
         return std::nullopt;
     return v;
 }
@@ -117,30 +127,59 @@ DecodingError JsonReader::unknownEnum(QLatin1StringView key, const QString& text
                               .arg(QLatin1StringView(typeName), text));
 }
 
+QStringView JsonReader::textView(QLatin1StringView key, const Value& v, const char* typeName,
+                                 TextBuffer& buffer, QString& owned) const {
+    if (v.type != QJsonValue::String)
+        throw typeMismatch(key, typeName, v.type);
+    if (v.scanned && !v.scanned->escaped && v.scanned->ascii &&
+        v.scanned->text.size() <= size_t(buffer.capacity())) {
+        const std::string_view text = v.scanned->text;
+        buffer.resize(qsizetype(text.size()));
+        for (size_t i = 0; i < text.size(); ++i)
+            buffer[qsizetype(i)] = char16_t(static_cast<unsigned char>(text[i]));
+        return QStringView(buffer.constData(), buffer.size());
+    }
+    owned = v.scanned ? json::toQString(*v.scanned) : (*v.at).toString();
+    return owned;
+}
+
 QString JsonReader::stringValue(QLatin1StringView key, Value v) const {
     if (v.type != QJsonValue::String)
         throw typeMismatch(key, "String", v.type);
-    return v.ref.toString();
+    return v.scanned ? json::toQString(*v.scanned) : (*v.at).toString();
 }
 
 QUuid JsonReader::uuidValue(QLatin1StringView key, Value v) const {
     if (v.type != QJsonValue::String)
         throw typeMismatch(key, "UUID", v.type);
-    if (const auto id = json::parseUuid(v.ref.toString()))
+    std::optional<QUuid> id;
+    if (v.scanned && !v.scanned->escaped)
+        id = json::parseUuid(v.scanned->text);
+    else
+        id = json::parseUuid(v.scanned ? json::toQString(*v.scanned) : (*v.at).toString());
+    if (id)
         return *id;
     throw corrupted(key, QStringLiteral("Attempted to decode UUID from invalid UUID string."));
 }
 
+namespace {
+
+double doubleOf(const QJsonObject::const_iterator& at, const json::ScannedValue* scanned) {
+    return scanned ? json::toDouble(*scanned) : (*at).toDouble();
+}
+
+} // namespace
+
 double JsonReader::numberValue(QLatin1StringView key, Value v) const {
     if (v.type != QJsonValue::Double)
         throw typeMismatch(key, "Double", v.type);
-    return v.ref.toDouble();
+    return doubleOf(v.at, v.scanned);
 }
 
 int JsonReader::integerValue(QLatin1StringView key, Value v) const {
     if (v.type != QJsonValue::Double)
         throw typeMismatch(key, "Int", v.type);
-    const double d = v.ref.toDouble();
+    const double d = doubleOf(v.at, v.scanned);
     if (d != std::floor(d) || d < std::numeric_limits<int>::min() ||
         d > std::numeric_limits<int>::max()) {
         throw corrupted(key, QStringLiteral("Parsed JSON number <%1> does not fit in Int.").arg(d));
@@ -153,28 +192,29 @@ qint64 JsonReader::integer64Value(QLatin1StringView key, Value v) const {
         throw typeMismatch(key, "Int64", v.type);
     // 2^63 is exactly representable; anything at or beyond it does not fit.
     constexpr double limit = 9223372036854775808.0;
-    const double d = v.ref.toDouble();
+    const double d = doubleOf(v.at, v.scanned);
     if (d != std::floor(d) || d < -limit || d >= limit) {
         throw corrupted(key,
                         QStringLiteral("Parsed JSON number <%1> does not fit in Int64.").arg(d));
     }
-    // toInteger keeps integers the parser read exactly, beyond double precision.
-    return v.ref.toInteger(static_cast<qint64>(d));
+    // Integers written out are kept exactly, beyond double precision.
+    const auto fallback = static_cast<qint64>(d);
+    return v.scanned ? json::toInteger(*v.scanned, fallback) : (*v.at).toInteger(fallback);
 }
 
 bool JsonReader::booleanValue(QLatin1StringView key, Value v) const {
     if (v.type != QJsonValue::Bool)
         throw typeMismatch(key, "Bool", v.type);
-    return v.ref.toBool();
+    return v.scanned ? v.scanned->text == "true" : (*v.at).toBool();
 }
 
 QDateTime JsonReader::dateValue(QLatin1StringView key, Value v) const {
-    if (v.type != QJsonValue::String)
-        throw typeMismatch(key, "String", v.type);
-    const QString text = v.ref.toString();
+    TextBuffer buffer;
+    QString owned;
+    const QStringView text = textView(key, v, "String", buffer, owned);
     if (auto date = SupabaseDateFormatters::parse(text))
         return *date;
-    throw corrupted(key, QStringLiteral("Unrecognized date format: ") + text);
+    throw corrupted(key, QStringLiteral("Unrecognized date format: ") + text.toString());
 }
 
 QDate JsonReader::dayValue(QLatin1StringView key, Value v) const {
@@ -184,25 +224,35 @@ QDate JsonReader::dayValue(QLatin1StringView key, Value v) const {
 QList<QUuid> JsonReader::uuidListValue(QLatin1StringView key, Value v) const {
     if (v.type != QJsonValue::Array)
         throw typeMismatch(key, "Array<UUID>", v.type);
-    const QJsonArray array = v.ref.toArray();
+    // Each element as its type and text, from either source.
+    QList<std::pair<QJsonValue::Type, QString>> items;
+    if (v.scanned) {
+        for (const json::ScannedValue& item : json::arrayItems(*v.scanned))
+            items.append(
+                {item.type, item.type == QJsonValue::String ? json::toQString(item) : QString()});
+    } else {
+        for (const QJsonValue item : (*v.at).toArray())
+            items.append({item.type(), item.toString()});
+    }
     QList<QUuid> out;
-    out.reserve(array.size());
+    out.reserve(items.size());
     const CodingPathNode listNode{m_path, key, -1};
-    for (qsizetype i = 0; i < array.size(); ++i) {
+    for (qsizetype i = 0; i < items.size(); ++i) {
         const CodingPathNode itemNode{&listNode, {}, i};
-        const QJsonValue item = array.at(i);
+        const auto& [type, text] = items[i];
         // Element failures are reported at "key.[i]".
-        if (!item.isString()) {
+        if (type != QJsonValue::String) {
             throw DecodingError(
-                item.isNull() ? DecodingError::Kind::ValueNotFound
-                              : DecodingError::Kind::TypeMismatch,
+                type == QJsonValue::Null ? DecodingError::Kind::ValueNotFound
+                                         : DecodingError::Kind::TypeMismatch,
                 itemNode.toList(),
-                item.isNull() ? QStringLiteral("Expected UUID value but found null instead.")
-                              : QStringLiteral("Expected to decode UUID but found %1 instead.")
-                                    .arg(QLatin1StringView(jsonTypeName(item.type()))),
+                type == QJsonValue::Null
+                    ? QStringLiteral("Expected UUID value but found null instead.")
+                    : QStringLiteral("Expected to decode UUID but found %1 instead.")
+                          .arg(QLatin1StringView(jsonTypeName(type))),
                 QString(), QStringLiteral("UUID"));
         }
-        const auto id = json::parseUuid(item.toString());
+        const auto id = json::parseUuid(text);
         if (!id)
             throw DecodingError(
                 DecodingError::Kind::DataCorrupted, itemNode.toList(),
@@ -250,22 +300,9 @@ namespace json {
 QJsonDocument parse(const QByteArray& body) {
     QJsonParseError error{};
     QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError) {
-        throw DecodingError(DecodingError::Kind::DataCorrupted, {},
-                            QStringLiteral("The given data was not valid JSON."));
-    }
+    if (error.error != QJsonParseError::NoError)
+        throwNotValidJson();
     return doc;
-}
-
-QJsonArray parseArray(const QByteArray& body) {
-    const QJsonDocument doc = parse(body);
-    if (!doc.isArray()) {
-        throw DecodingError(
-            DecodingError::Kind::TypeMismatch, {},
-            QStringLiteral("Expected to decode Array<Any> but found a dictionary instead."),
-            QString(), QStringLiteral("Array<Any>"));
-    }
-    return doc.array();
 }
 
 QJsonObject parseObject(const QByteArray& body) {
@@ -315,15 +352,12 @@ int hexDigit(char16_t c) {
     return c < 128 ? hexTable[c] : -1;
 }
 
-} // namespace
-
-std::optional<QUuid> parseUuid(QStringView text) {
-    // 8-4-4-4-12 hex digits; QUuid::fromString would also take braces and
-    // gives the null id for garbage, which is itself a valid id.
-    if (text.size() != 36)
+// 8-4-4-4-12 hex digits; QUuid::fromString would also take braces and gives
+// the null id for garbage, which is itself a valid id.
+template <typename Char> std::optional<QUuid> parseUuidChars(const Char* c, qsizetype size) {
+    if (size != 36)
         return std::nullopt;
-    const char16_t* c = text.utf16();
-    if (c[8] != u'-' || c[13] != u'-' || c[18] != u'-' || c[23] != u'-')
+    if (c[8] != '-' || c[13] != '-' || c[18] != '-' || c[23] != '-')
         return std::nullopt;
     // Start of each byte's two digits; OR-ing all digit values lets one test
     // catch any non-hex character.
@@ -332,8 +366,8 @@ std::optional<QUuid> parseUuid(QStringView text) {
     uchar bytes[16];
     int bad = 0;
     for (int n = 0; n < 16; ++n) {
-        const int hi = hexDigit(c[starts[n]]);
-        const int lo = hexDigit(c[starts[n] + 1]);
+        const int hi = hexDigit(char16_t(std::make_unsigned_t<Char>(c[starts[n]])));
+        const int lo = hexDigit(char16_t(std::make_unsigned_t<Char>(c[starts[n] + 1])));
         bad |= hi | lo;
         bytes[n] = static_cast<uchar>(hi << 4 | lo);
     }
@@ -342,6 +376,16 @@ std::optional<QUuid> parseUuid(QStringView text) {
     return QUuid(uint(bytes[0]) << 24 | uint(bytes[1]) << 16 | uint(bytes[2]) << 8 | bytes[3],
                  ushort(bytes[4] << 8 | bytes[5]), ushort(bytes[6] << 8 | bytes[7]), bytes[8],
                  bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+}
+
+} // namespace
+
+std::optional<QUuid> parseUuid(QStringView text) {
+    return parseUuidChars(text.utf16(), text.size());
+}
+
+std::optional<QUuid> parseUuid(std::string_view text) {
+    return parseUuidChars(text.data(), qsizetype(text.size()));
 }
 
 } // namespace json

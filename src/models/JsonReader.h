@@ -2,6 +2,7 @@
 
 #include "errors/DecodingError.h"
 #include "models/Enumeration.h"
+#include "models/JsonScanner.h"
 
 #include <QByteArray>
 #include <QCborMap>
@@ -12,8 +13,11 @@
 #include <QList>
 #include <QString>
 #include <QUuid>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <optional>
+#include <string_view>
 
 // One link of the coding path. Paths are only turned into text when decoding
 // fails, so the happy path allocates nothing for them.
@@ -33,6 +37,9 @@ class JsonReader {
 public:
     JsonReader(const QJsonObject& object, const CodingPathNode* path)
         : m_object(object), m_keys(QCborMap::fromJsonObject(object)), m_path(path) {}
+    // A row read straight from a reply's text (see json::RowStream).
+    JsonReader(const json::ScannedObject& row, const CodingPathNode* path)
+        : m_object(emptyObject()), m_row(&row), m_path(path) {}
 
     QString string(QLatin1StringView key) const;
     std::optional<QString> optionalString(QLatin1StringView key) const;
@@ -69,21 +76,15 @@ public:
     template <typename E>
     E enumeration(QLatin1StringView key, std::optional<E> (*parse)(QStringView),
                   const char* typeName) const {
-        const QString text = string(key);
-        if (auto value = parse(text))
-            return *value;
-        throw unknownEnum(key, text, typeName);
+        return enumerationValue(key, required(key, "String"), parse, typeName);
     }
     template <typename E>
     std::optional<E> optionalEnumeration(QLatin1StringView key,
                                          std::optional<E> (*parse)(QStringView),
                                          const char* typeName) const {
-        const auto text = optionalString(key);
-        if (!text)
-            return std::nullopt;
-        if (auto value = parse(*text))
-            return value;
-        throw unknownEnum(key, *text, typeName);
+        if (const auto v = optional(key))
+            return enumerationValue(key, *v, parse, typeName);
+        return std::nullopt;
     }
 
     // Enumerations with an `EnumCases<E>` table.
@@ -94,17 +95,39 @@ public:
         return optionalEnumeration<E>(key, &fromRaw<E>, enumTypeName<E>());
     }
 
+    // The object read; empty for a row read straight from a reply's text.
     const QJsonObject& object() const { return m_object; }
     const CodingPathNode* path() const { return m_path; }
 
 private:
-    // Values are read through references into the object: materialising a
-    // QJsonValue per field costs more than the rest of decoding a row. Each
-    // type query is an out-of-line call, so the type is read once per field.
+    // Values are read where they sit, in the object or in the reply's text:
+    // materialising a QJsonValue per field costs more than the rest of
+    // decoding a row. Each type query on the object is an out-of-line call,
+    // so the type is read once per field.
     struct Value {
-        QJsonValueConstRef ref;
         QJsonValue::Type type;
+        QJsonObject::const_iterator at;              // in the object
+        const json::ScannedValue* scanned = nullptr; // in the text
     };
+
+    // Text short enough to widen on the stack is not copied to the heap.
+    using TextBuffer = QVarLengthArray<char16_t, 64>;
+    // A string value as UTF-16, in `buffer` or `owned`.
+    QStringView textView(QLatin1StringView key, const Value& v, const char* typeName,
+                         TextBuffer& buffer, QString& owned) const;
+
+    template <typename E>
+    E enumerationValue(QLatin1StringView key, const Value& v,
+                       std::optional<E> (*parse)(QStringView), const char* typeName) const {
+        TextBuffer buffer;
+        QString owned;
+        const QStringView text = textView(key, v, "String", buffer, owned);
+        if (auto value = parse(text))
+            return *value;
+        throw unknownEnum(key, text.toString(), typeName);
+    }
+
+    static const QJsonObject& emptyObject();
 
     // Present, non-null value or a ValueNotFound/KeyNotFound failure.
     Value required(QLatin1StringView key, const char* typeName) const;
@@ -126,8 +149,8 @@ private:
     QDate dayValue(QLatin1StringView key, Value v) const;
     QList<QUuid> uuidListValue(QLatin1StringView key, Value v) const;
 
-    // Finds where a key sits in the object.
-    std::optional<QJsonObject::const_iterator> find(QLatin1StringView key) const;
+    // Finds a key's value; none when the key is absent.
+    std::optional<Value> find(QLatin1StringView key) const;
 
     const QJsonObject& m_object;
     // The same entries seen as a CBOR map, which shares the object's storage
@@ -135,6 +158,7 @@ private:
     // the object's sorted search decodes UTF-8 per comparison and costs a
     // third more on a row of a dozen columns.
     QCborMap m_keys;
+    const json::ScannedObject* m_row = nullptr;
     const CodingPathNode* m_path;
 };
 
@@ -142,8 +166,7 @@ namespace json {
 
 // Parses text as JSON; invalid text fails as data corrupted at the empty path.
 QJsonDocument parse(const QByteArray& body);
-// The reply must be a JSON array / object; anything else is a type mismatch.
-QJsonArray parseArray(const QByteArray& body);
+// The reply must be a JSON object; anything else is a type mismatch.
 QJsonObject parseObject(const QByteArray& body);
 
 // A record type T provides `static T fromJson(const JsonReader&)`.
@@ -155,29 +178,37 @@ template <typename T> T decodeObject(const QByteArray& body) {
     return decodeObject<T>(parseObject(body));
 }
 
-void throwNotAnObjectAt(qsizetype index, QJsonValue::Type type);
+[[noreturn]] void throwNotAnObjectAt(qsizetype index, QJsonValue::Type type);
 
 // The canonical 36-character text form of a UUID (either letter case); none
 // for anything else, braces included.
 std::optional<QUuid> parseUuid(QStringView text);
 
-template <typename T> QList<T> decodeList(const QJsonArray& array) {
+// The canonical text form of a UUID read from bytes, as above.
+std::optional<QUuid> parseUuid(std::string_view text);
+
+// Rows are decoded as they are read from the reply's text, so no parsed
+// document of the whole reply is built.
+template <typename T> QList<T> decodeList(const QByteArray& body) {
+    RowStream rows(body);
     QList<T> out;
-    out.reserve(array.size());
-    qsizetype i = 0;
-    for (auto it = array.begin(); it != array.end(); ++it, ++i) {
-        const QJsonValueConstRef value = *it;
-        if (!value.isObject())
-            throwNotAnObjectAt(i, value.type());
-        const CodingPathNode node{nullptr, {}, i};
-        const QJsonObject object = value.toObject();
-        out.append(T::fromJson(JsonReader(object, &node)));
+    ScannedObject row;
+    try {
+        while (rows.next(row)) {
+            const CodingPathNode node{nullptr, {}, rows.index()};
+            out.append(T::fromJson(JsonReader(row, &node)));
+            // Rows of one reply are much alike: the first tells how many fit.
+            // (No row with the keys a record needs is under 64 bytes.)
+            if (out.size() == 1)
+                out.reserve(rows.size() / std::max<qsizetype>(rows.consumed(), 64) + 1);
+        }
+    } catch (const DecodingError&) {
+        // Text that is not JSON at all is the failure to report, wherever
+        // it sits.
+        rows.checkRest();
+        throw;
     }
     return out;
-}
-
-template <typename T> QList<T> decodeList(const QByteArray& body) {
-    return decodeList<T>(parseArray(body));
 }
 
 } // namespace json
