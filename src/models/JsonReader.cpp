@@ -334,24 +334,6 @@ void throwNotAnObjectAt(qsizetype index, QJsonValue::Type type) {
 
 namespace {
 
-// Hex digit values for ASCII, -1 for everything else.
-constexpr std::array<signed char, 128> hexTable = [] {
-    std::array<signed char, 128> t{};
-    for (auto& v : t)
-        v = -1;
-    for (int c = '0'; c <= '9'; ++c)
-        t[c] = static_cast<signed char>(c - '0');
-    for (int c = 'a'; c <= 'f'; ++c)
-        t[c] = static_cast<signed char>(c - 'a' + 10);
-    for (int c = 'A'; c <= 'F'; ++c)
-        t[c] = static_cast<signed char>(c - 'A' + 10);
-    return t;
-}();
-
-int hexDigit(char16_t c) {
-    return c < 128 ? hexTable[c] : -1;
-}
-
 // 8-4-4-4-12 hex digits; QUuid::fromString would also take braces and gives
 // the null id for garbage, which is itself a valid id.
 template <typename Char> std::optional<QUuid> parseUuidChars(const Char* c, qsizetype size) {
@@ -366,8 +348,8 @@ template <typename Char> std::optional<QUuid> parseUuidChars(const Char* c, qsiz
     uchar bytes[16];
     int bad = 0;
     for (int n = 0; n < 16; ++n) {
-        const int hi = hexDigit(char16_t(std::make_unsigned_t<Char>(c[starts[n]])));
-        const int lo = hexDigit(char16_t(std::make_unsigned_t<Char>(c[starts[n] + 1])));
+        const int hi = hexDigitValue(char16_t(std::make_unsigned_t<Char>(c[starts[n]])));
+        const int lo = hexDigitValue(char16_t(std::make_unsigned_t<Char>(c[starts[n] + 1])));
         bad |= hi | lo;
         bytes[n] = static_cast<uchar>(hi << 4 | lo);
     }

@@ -38,20 +38,12 @@ bool isContinuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Four hex digits at `p` (already checked by the scanner).
 char16_t hex4(const char* p) {
-    return char16_t(hexValue(p[0]) << 12 | hexValue(p[1]) << 8 | hexValue(p[2]) << 4 |
-                    hexValue(p[3]));
+    int value = 0;
+    for (int i = 0; i < 4; ++i)
+        value = value << 4 | hexDigitValue(char16_t(static_cast<unsigned char>(p[i])));
+    return char16_t(value);
 }
 
 } // namespace
@@ -159,7 +151,7 @@ void Scanner::string(ScannedValue& out) {
                 if (m_end - m_pos < 5)
                     fail();
                 for (int i = 1; i <= 4; ++i) {
-                    if (hexValue(m_pos[i]) < 0)
+                    if (hexDigitValue(char16_t(static_cast<unsigned char>(m_pos[i]))) < 0)
                         fail();
                 }
                 m_pos += 5;

@@ -4,6 +4,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <array>
 #include <list>
 #include <string>
 #include <string_view>
@@ -15,6 +16,26 @@
 // bytes this way, without the tree of containers a parsed document allocates
 // for every row.
 namespace json {
+
+namespace detail {
+inline constexpr std::array<signed char, 128> kHexDigits = [] {
+    std::array<signed char, 128> t{};
+    for (auto& v : t)
+        v = -1;
+    for (int c = '0'; c <= '9'; ++c)
+        t[c] = static_cast<signed char>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c)
+        t[c] = static_cast<signed char>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c)
+        t[c] = static_cast<signed char>(c - 'A' + 10);
+    return t;
+}();
+} // namespace detail
+
+// The value of an ASCII hex digit; -1 for anything else.
+inline int hexDigitValue(char16_t c) {
+    return c < 128 ? detail::kHexDigits[c] : -1;
+}
 
 // Where one value sits in the text. A string spans the bytes inside its
 // quotes, escapes still in place; a number its digits; an array or object
