@@ -70,11 +70,6 @@ PgConnection::Statement callerStatement(const Caller& caller) {
             {PgParam::utf8(caller.role), PgParam::utf8(claims), PgParam::text(caller.userId)}};
 }
 
-void applyCaller(PgConnection& db, const Caller& caller) {
-    const PgConnection::Statement st = callerStatement(caller);
-    db.exec(st.sql, st.params);
-}
-
 QVector<PgResult> runAsCaller(PgConnection& db, const Caller& caller, const QByteArray& sql,
                               const QVector<PgParam>& params) {
     return db.pipeline({callerStatement(caller), {sql, params}});

@@ -36,10 +36,6 @@ Gate admit(const HttpRequest& request, const QByteArray& anonKey, const QByteArr
 // Reads the bearer of a request as a user's token, ignoring the public key.
 Gate admitBearer(const QByteArray& authorization, const QByteArray& secret, qint64 nowSeconds);
 
-// Inside an open transaction: switches to the caller's role and publishes the
-// claims where row-level security reads them.
-void applyCaller(PgConnection& db, const Caller& caller);
-
 // Runs one statement as the caller in its own transaction, in a single round
 // trip to the database.
 QVector<PgResult> runAsCaller(PgConnection& db, const Caller& caller, const QByteArray& sql,

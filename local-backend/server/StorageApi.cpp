@@ -148,7 +148,6 @@ HttpResponse StorageApi::upload(const HttpRequest& request, const QString& bucke
     const bool upsert = request.header("x-upsert").trimmed().toLower() == "true";
 
     PgConnection& db = backend_.db();
-    PgTransaction tx(db);
     // The bucket and its limit are read with the server's own rights; the
     // object itself is written as the caller.
     const PgResult b = db.exec("select file_size_limit from storage.buckets where id = $1",
@@ -162,20 +161,21 @@ HttpResponse StorageApi::upload(const HttpRequest& request, const QString& bucke
         return error(413, QStringLiteral("Payload too large"),
                      QStringLiteral("The object exceeded the maximum allowed size"));
 
-    applyCaller(db, caller);
     const QByteArray conflict =
         upsert ? " on conflict (bucket_id, name) do update set owner = excluded.owner, "
                  "content_type = excluded.content_type, cache_control = excluded.cache_control, "
                  "size = excluded.size, data = excluded.data, updated_at = now()"
                : "";
-    const PgResult r = db.exec(
-        "insert into storage.objects (bucket_id, name, owner, content_type, cache_control, size, "
-        "data) values ($1, $2, nullif($3, '')::uuid, $4, $5, $6, $7)" +
-            conflict + " returning id",
-        {PgParam::text(bucket), PgParam::text(key), PgParam::text(caller.userId),
-         PgParam::utf8(contentType), PgParam::utf8(cacheControl),
-         PgParam::typed(QByteArray::number(data.size()), 20), PgParam::bytes(data)});
-    tx.commit();
+    const PgResult r =
+        runAsCaller(db, caller,
+                    "insert into storage.objects (bucket_id, name, owner, content_type, "
+                    "cache_control, size, data) values ($1, $2, nullif($3, '')::uuid, $4, $5, $6, "
+                    "$7)" +
+                        conflict + " returning id",
+                    {PgParam::text(bucket), PgParam::text(key), PgParam::text(caller.userId),
+                     PgParam::utf8(contentType), PgParam::utf8(cacheControl),
+                     PgParam::typed(QByteArray::number(data.size()), 20), PgParam::bytes(data)})
+            .at(1);
     return HttpResponse::json(200, QJsonObject{{"Key", bucket + '/' + key}, {"Id", r.text(0, 0)}});
 }
 
@@ -190,12 +190,11 @@ HttpResponse StorageApi::sign(const HttpRequest& request, const QString& bucket,
         return error(400, QStringLiteral("InvalidRequest"),
                      QStringLiteral("expiresIn must be a whole number of seconds of at least 1"));
 
-    PgConnection& db = backend_.db();
-    PgTransaction tx(db);
-    applyCaller(db, caller);
-    const PgResult r = db.exec("select 1 from storage.objects where bucket_id = $1 and name = $2",
-                               {PgParam::text(bucket), PgParam::text(key)});
-    tx.commit();
+    const PgResult r =
+        runAsCaller(backend_.db(), caller,
+                    "select 1 from storage.objects where bucket_id = $1 and name = $2",
+                    {PgParam::text(bucket), PgParam::text(key)})
+            .at(1);
     if (r.rows() == 0)
         return error(404, QStringLiteral("not_found"), QStringLiteral("Object not found"));
     const qint64 now = backend_.now();
@@ -260,18 +259,18 @@ HttpResponse StorageApi::remove(const HttpRequest& request, const QString& bucke
             return invalidKey(v.toString());
         keys.append(key);
     }
-    PgConnection& db = backend_.db();
-    PgTransaction tx(db);
-    applyCaller(db, caller);
-    const PgResult r = db.exec(
-        "with _w as (delete from storage.objects where bucket_id = $1 and name in "
-        "(select json_array_elements_text($2::json)) returning *) "
-        "select coalesce(json_agg(json_build_object('name', name, 'id', id, 'bucket_id', "
-        "bucket_id, 'owner', owner, 'created_at', created_at, 'updated_at', updated_at, "
-        "'metadata', json_build_object('size', size, 'mimetype', content_type, 'cacheControl', "
-        "cache_control))), '[]')::text from _w",
-        {PgParam::text(bucket), PgParam::utf8(QJsonDocument(keys).toJson(QJsonDocument::Compact))});
-    tx.commit();
+    const PgResult r =
+        runAsCaller(
+            backend_.db(), caller,
+            "with _w as (delete from storage.objects where bucket_id = $1 and name in "
+            "(select json_array_elements_text($2::json)) returning *) "
+            "select coalesce(json_agg(json_build_object('name', name, 'id', id, 'bucket_id', "
+            "bucket_id, 'owner', owner, 'created_at', created_at, 'updated_at', updated_at, "
+            "'metadata', json_build_object('size', size, 'mimetype', content_type, 'cacheControl', "
+            "cache_control))), '[]')::text from _w",
+            {PgParam::text(bucket),
+             PgParam::utf8(QJsonDocument(keys).toJson(QJsonDocument::Compact))})
+            .at(1);
     return HttpResponse::rawJson(200, r.bytes(0, 0));
 }
 
