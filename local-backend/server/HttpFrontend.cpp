@@ -35,7 +35,9 @@ bool HttpFrontend::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
     for (const auto& [name, value] : resp.headers)
         responder.writeHeader(name, value);
     responder.writeHeader("Content-Length", QByteArray::number(resp.body.size()));
-    responder.writeBody(resp.body);
+    // A HEAD reply announces the length a GET would have but carries no body:
+    // the client reads none, so any bytes sent would be taken for the next reply.
+    responder.writeBody(req.method == "HEAD" ? QByteArray() : resp.body);
     return true;
 }
 

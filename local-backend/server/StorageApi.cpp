@@ -235,8 +235,7 @@ HttpResponse StorageApi::download(const HttpRequest& request, const QList<QByteA
             {"Content-Type", r.isNull(0, 0) ? "application/octet-stream" : r.bytes(0, 0)});
         if (!r.isNull(0, 1))
             resp.headers.append({"Cache-Control", r.bytes(0, 1)});
-        if (request.method == "GET")
-            resp.body = r.bytes(0, 2);
+        resp.body = r.bytes(0, 2);
         return resp;
     } catch (const PgError& e) {
         return storagePgError(e);

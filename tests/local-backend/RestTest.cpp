@@ -84,6 +84,58 @@ TEST_F(Rest, ReadsFilterOrderWithNullsAndLimit) {
     EXPECT_EQ(narrow[0].toObject().keys(), (QStringList{"name", "status"}));
 }
 
+TEST_F(Rest, HeadAnnouncesTheLengthButSendsNoBodyOnAKeptConnection) {
+    insertSite("Alpha");
+    const QUrl base(TestBackend::url());
+    QTcpSocket socket;
+    socket.connectToHost(base.host(), quint16(base.port()));
+    ASSERT_TRUE(socket.waitForConnected(10000)) << socket.errorString().toStdString();
+    const QByteArray target = "/rest/v1/sites?select=%2A&organization_id=eq." + org.toUtf8();
+    const QByteArray headers =
+        "Host: " + base.authority().toUtf8() + "\r\napikey: " + TestBackend::env().anonKey +
+        "\r\nAuthorization: " + TestBackend::bearer(owner.accessToken) + "\r\n";
+    QByteArray buffer;
+    // Reads until the head and the announced number of body bytes have arrived.
+    const auto readReply = [&](bool expectBody) {
+        for (;;) {
+            const qsizetype end = buffer.indexOf("\r\n\r\n");
+            if (end >= 0) {
+                const QByteArray head = buffer.left(end).toLower();
+                const qsizetype at = head.indexOf("content-length:");
+                const qsizetype length = at < 0
+                                             ? 0
+                                             : head.mid(at + 15, head.indexOf('\r', at) - at - 15)
+                                                   .trimmed()
+                                                   .toLongLong();
+                if (!expectBody || buffer.size() >= end + 4 + length)
+                    return;
+            }
+            if (!socket.waitForReadyRead(10000))
+                return;
+            buffer += socket.readAll();
+        }
+    };
+
+    socket.write("HEAD " + target + " HTTP/1.1\r\n" + headers + "\r\n");
+    readReply(false);
+    const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+    ASSERT_GE(headEnd, 0) << buffer.toStdString();
+    const QByteArray head = buffer.left(headEnd);
+    buffer.remove(0, headEnd + 4);
+    EXPECT_TRUE(head.startsWith("HTTP/1.1 200")) << head.toStdString();
+    const QRegularExpression lengthLine(QStringLiteral("(?im)^content-length:\\s*(\\d+)"));
+    const qint64 announced = lengthLine.match(QString::fromLatin1(head)).captured(1).toLongLong();
+
+    socket.write("GET " + target + " HTTP/1.1\r\n" + headers + "\r\n");
+    readReply(true);
+    // Whatever follows the HEAD reply's head must be the next reply, not a body.
+    ASSERT_TRUE(buffer.startsWith("HTTP/1.1 200")) << buffer.left(200).toStdString();
+    const qsizetype getEnd = buffer.indexOf("\r\n\r\n");
+    const QByteArray body = buffer.mid(getEnd + 4);
+    EXPECT_EQ(announced, body.size());
+    EXPECT_EQ(QJsonDocument::fromJson(body).array().size(), 1) << body.toStdString();
+}
+
 TEST_F(Rest, WritesAnswerWithTheStoredRowsOnlyWhenAsked) {
     // Insert: only the keys sent are written, so defaults fill the rest.
     const HttpReply inserted = TestBackend::request(
