@@ -3,7 +3,7 @@
 
 #include "Helpers.h"
 
-#include "Pg.h"
+#include "support/SuperuserSql.h"
 
 #include <QRegularExpression>
 
@@ -350,8 +350,6 @@ TEST_F(Rest, ReadRowsMatchPostgresOwnJsonRendering) {
         ASSERT_EQ(r.status, 201) << describe(r).toStdString();
     }
 
-    lb::PgConnection db(TestBackend::env().pgConninfo());
-    db.connect();
     for (const char* table : {"sites", "team_members", "cable_runs", "punch_items",
                               "turnover_checklist", "organizations"}) {
         SCOPED_TRACE(table);
@@ -359,16 +357,18 @@ TEST_F(Rest, ReadRowsMatchPostgresOwnJsonRendering) {
         const HttpReply served =
             get(QString(table) + "?select=%2A&" + column + "=eq." + org + "&order=created_at.asc");
         ASSERT_EQ(served.status, 200) << describe(served).toStdString();
-        const lb::PgResult direct =
-            db.exec("select coalesce(json_agg(t order by created_at), '[]')::text from public." +
-                        QByteArray(table) + " t where " + column.toUtf8() + " = $1",
-                    {lb::PgParam::text(org)});
+        const QByteArray direct =
+            tw::test::superuserSql(
+                "select coalesce(json_agg(t order by created_at), '[]')::text from public." +
+                    QByteArray(table) + " t where " + column.toUtf8() + " = $1",
+                {org})
+                .value(0)
+                .toUtf8();
         QJsonParseError error{};
         const QJsonDocument servedJson = QJsonDocument::fromJson(served.body, &error);
         ASSERT_EQ(error.error, QJsonParseError::NoError) << served.body.toStdString();
-        EXPECT_EQ(servedJson, QJsonDocument::fromJson(direct.bytes(0, 0)))
-            << served.body.toStdString() << "\n"
-            << direct.bytes(0, 0).toStdString();
+        EXPECT_EQ(servedJson, QJsonDocument::fromJson(direct)) << served.body.toStdString() << "\n"
+                                                               << direct.toStdString();
         EXPECT_FALSE(servedJson.array().isEmpty());
     }
 }

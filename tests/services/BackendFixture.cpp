@@ -2,11 +2,7 @@
 
 #include "RunTask.h"
 #include "services/OrganizationService.h"
-
-#include <libpq-fe.h>
-
-#include <stdexcept>
-#include <vector>
+#include "support/SuperuserSql.h"
 
 namespace services_test {
 
@@ -28,32 +24,7 @@ Owner newOwner(const QString& tag) {
 }
 
 QStringList sql(const char* statement, const QStringList& params) {
-    static PGconn* conn = [] {
-        PGconn* c = PQconnectdb(tw::test::TestBackend::env().pgConninfo().constData());
-        if (PQstatus(c) != CONNECTION_OK)
-            throw std::runtime_error(std::string("cannot reach the test cluster: ") +
-                                     PQerrorMessage(c));
-        return c;
-    }();
-    std::vector<QByteArray> texts;
-    std::vector<const char*> values;
-    for (const QString& p : params)
-        texts.push_back(p.toUtf8());
-    for (const QByteArray& t : texts)
-        values.push_back(t.constData());
-    PGresult* result = PQexecParams(conn, statement, int(values.size()), nullptr, values.data(),
-                                    nullptr, nullptr, 0);
-    const ExecStatusType status = PQresultStatus(result);
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-        const std::string message = PQresultErrorMessage(result);
-        PQclear(result);
-        throw std::runtime_error("seed statement failed: " + message);
-    }
-    QStringList rows;
-    for (int i = 0; i < PQntuples(result); ++i)
-        rows.append(QString::fromUtf8(PQgetvalue(result, i, 0)));
-    PQclear(result);
-    return rows;
+    return tw::test::superuserSql(statement, params);
 }
 
 QString idText(const QUuid& id) {
