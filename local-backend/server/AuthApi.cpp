@@ -18,16 +18,6 @@ constexpr int kMinPasswordLength = 6;
 // match any other with the same start.
 constexpr int kMaxPasswordBytes = 72;
 
-HttpResponse authError(int status, const char* code, const QString& message,
-                       const QJsonObject& extra = {}) {
-    QJsonObject body = extra;
-    body["code"] = QString::fromLatin1(code);
-    body["error_code"] = QString::fromLatin1(code);
-    body["message"] = message;
-    body["msg"] = message;
-    return HttpResponse::json(status, body);
-}
-
 bool readBody(const HttpRequest& request, QJsonObject& out) {
     if (request.body.trimmed().isEmpty()) {
         out = {};
@@ -42,7 +32,7 @@ bool readBody(const HttpRequest& request, QJsonObject& out) {
 }
 
 HttpResponse badJson() {
-    return authError(400, "bad_json", QStringLiteral("Could not parse request body as JSON"));
+    return AuthApi::error(400, "bad_json", QStringLiteral("Could not parse request body as JSON"));
 }
 
 bool looksLikeEmail(const QString& email) {
@@ -57,21 +47,31 @@ QByteArray tokenHash(const QByteArray& token) {
 
 std::optional<HttpResponse> checkPassword(const QString& password) {
     if (password.isEmpty())
-        return authError(400, "validation_failed",
-                         QStringLiteral("Signup requires a valid password"));
+        return AuthApi::error(400, "validation_failed",
+                              QStringLiteral("Signup requires a valid password"));
     if (password.toUtf8().size() > kMaxPasswordBytes)
-        return authError(400, "validation_failed",
-                         QStringLiteral("Password cannot be longer than 72 characters"));
+        return AuthApi::error(400, "validation_failed",
+                              QStringLiteral("Password cannot be longer than 72 characters"));
     if (password.size() < kMinPasswordLength) {
         QJsonObject extra;
         extra["weak_password"] = QJsonObject{{"reasons", QJsonArray{"length"}}};
-        return authError(422, "weak_password",
-                         QStringLiteral("Password should be at least 6 characters."), extra);
+        return AuthApi::error(422, "weak_password",
+                              QStringLiteral("Password should be at least 6 characters."), extra);
     }
     return std::nullopt;
 }
 
 } // namespace
+
+HttpResponse AuthApi::error(int status, const char* code, const QString& message,
+                            const QJsonObject& extra) {
+    QJsonObject body = extra;
+    body["code"] = QString::fromLatin1(code);
+    body["error_code"] = QString::fromLatin1(code);
+    body["message"] = message;
+    body["msg"] = message;
+    return HttpResponse::json(status, body);
+}
 
 HttpResponse AuthApi::handle(const HttpRequest& request, const QString& route) {
     const QByteArray& m = request.method;
@@ -87,7 +87,7 @@ HttpResponse AuthApi::handle(const HttpRequest& request, const QString& route) {
         return user(request);
     if (route == QLatin1String("verify") && m == "GET")
         return verify(request);
-    return authError(404, "not_found", QStringLiteral("Not Found"));
+    return AuthApi::error(404, "not_found", QStringLiteral("Not Found"));
 }
 
 QJsonObject AuthApi::userJson(const QString& userId) {
@@ -159,8 +159,8 @@ HttpResponse AuthApi::signUp(const HttpRequest& request) {
     const QString email = body.value("email").toString().trimmed().toLower();
     const QString password = body.value("password").toString();
     if (!body.value("email").isString() || !looksLikeEmail(email))
-        return authError(400, "validation_failed",
-                         QStringLiteral("Unable to validate email address: invalid format"));
+        return AuthApi::error(400, "validation_failed",
+                              QStringLiteral("Unable to validate email address: invalid format"));
     if (auto refusal = checkPassword(password))
         return *refusal;
     QJsonObject metadata = body.value("data").toObject();
@@ -177,7 +177,8 @@ HttpResponse AuthApi::signUp(const HttpRequest& request) {
                  PgParam::utf8(backend_.settings().confirmEmail ? "true" : "false"),
                  PgParam::utf8(QJsonDocument(metadata).toJson(QJsonDocument::Compact))});
     if (inserted.rows() == 0)
-        return authError(422, "user_already_exists", QStringLiteral("User already registered"));
+        return AuthApi::error(422, "user_already_exists",
+                              QStringLiteral("User already registered"));
     const QString userId = inserted.text(0, 0);
 
     if (backend_.settings().confirmEmail) {
@@ -211,14 +212,14 @@ HttpResponse AuthApi::token(const HttpRequest& request) {
         return passwordGrant(body);
     if (grant == QLatin1String("refresh_token"))
         return refreshGrant(body);
-    return authError(400, "unsupported_grant_type", QStringLiteral("unsupported_grant_type"));
+    return AuthApi::error(400, "unsupported_grant_type", QStringLiteral("unsupported_grant_type"));
 }
 
 HttpResponse AuthApi::passwordGrant(const QJsonObject& body) {
     const QString email = body.value("email").toString().trimmed().toLower();
     const QString password = body.value("password").toString();
     if (email.isEmpty() || password.isEmpty())
-        return authError(400, "validation_failed", QStringLiteral("missing email or phone"));
+        return AuthApi::error(400, "validation_failed", QStringLiteral("missing email or phone"));
     PgConnection& db = backend_.db();
     PgTransaction tx(db);
     const PgResult r = db.exec(
@@ -226,9 +227,10 @@ HttpResponse AuthApi::passwordGrant(const QJsonObject& body) {
         "where email = $1 and encrypted_password = extensions.crypt($2, encrypted_password)",
         {PgParam::text(email), PgParam::text(password)});
     if (r.rows() == 0)
-        return authError(400, "invalid_credentials", QStringLiteral("Invalid login credentials"));
+        return AuthApi::error(400, "invalid_credentials",
+                              QStringLiteral("Invalid login credentials"));
     if (!r.boolean(0, 1))
-        return authError(400, "email_not_confirmed", QStringLiteral("Email not confirmed"));
+        return AuthApi::error(400, "email_not_confirmed", QStringLiteral("Email not confirmed"));
     const QJsonObject session = newSession(r.text(0, 0));
     tx.commit();
     return HttpResponse::json(200, session);
@@ -237,7 +239,8 @@ HttpResponse AuthApi::passwordGrant(const QJsonObject& body) {
 HttpResponse AuthApi::refreshGrant(const QJsonObject& body) {
     const QByteArray token = body.value("refresh_token").toString().toUtf8();
     if (token.isEmpty())
-        return authError(400, "validation_failed", QStringLiteral("Refresh Token is required"));
+        return AuthApi::error(400, "validation_failed",
+                              QStringLiteral("Refresh Token is required"));
     const QByteArray hash = tokenHash(token);
     PgConnection& db = backend_.db();
     PgTransaction tx(db);
@@ -246,16 +249,16 @@ HttpResponse AuthApi::refreshGrant(const QJsonObject& body) {
                 "for update",
                 {PgParam::utf8(hash)});
     if (found.rows() == 0)
-        return authError(400, "refresh_token_not_found",
-                         QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"));
+        return AuthApi::error(400, "refresh_token_not_found",
+                              QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"));
     const QString userId = found.text(0, 0);
     const QString sessionId = found.text(0, 1);
     if (found.boolean(0, 2)) {
         // A used token coming back means it leaked: end the whole session.
         db.exec("delete from auth.sessions where id = $1", {PgParam::text(sessionId)});
         tx.commit();
-        return authError(400, "refresh_token_already_used",
-                         QStringLiteral("Invalid Refresh Token: Already Used"));
+        return AuthApi::error(400, "refresh_token_already_used",
+                              QStringLiteral("Invalid Refresh Token: Already Used"));
     }
     db.exec("update auth.refresh_tokens set revoked = true where token = $1",
             {PgParam::utf8(hash)});
@@ -271,8 +274,8 @@ HttpResponse AuthApi::recover(const HttpRequest& request) {
         return badJson();
     const QString email = body.value("email").toString().trimmed().toLower();
     if (!looksLikeEmail(email))
-        return authError(400, "validation_failed",
-                         QStringLiteral("Unable to validate email address: invalid format"));
+        return AuthApi::error(400, "validation_failed",
+                              QStringLiteral("Unable to validate email address: invalid format"));
     const PgResult r =
         backend_.db().exec("select 1 from auth.users where email = $1", {PgParam::text(email)});
     // The answer is the same whether or not the address has an account.
@@ -290,13 +293,13 @@ HttpResponse AuthApi::recover(const HttpRequest& request) {
 HttpResponse AuthApi::logout(const HttpRequest& request) {
     const QString scope = request.hasQuery("scope") ? request.queryValue("scope") : "global";
     if (scope != QLatin1String("global"))
-        return authError(400, "validation_failed",
-                         QStringLiteral("Only the global sign-out scope is supported"));
+        return AuthApi::error(400, "validation_failed",
+                              QStringLiteral("Only the global sign-out scope is supported"));
     const Gate gate =
         admitBearer(request.header("authorization"), backend_.jwtSecret(), backend_.now());
     if (gate.admission != Admission::Admitted || gate.caller.isAnonymous())
-        return authError(401, "no_authorization",
-                         QStringLiteral("This endpoint requires a valid Bearer token"));
+        return AuthApi::error(401, "no_authorization",
+                              QStringLiteral("This endpoint requires a valid Bearer token"));
     // Sessions own their refresh tokens, so this ends every one of them.
     backend_.db().exec("delete from auth.sessions where user_id = $1",
                        {PgParam::text(gate.caller.userId)});
@@ -307,18 +310,19 @@ HttpResponse AuthApi::user(const HttpRequest& request) {
     const Gate gate =
         admitBearer(request.header("authorization"), backend_.jwtSecret(), backend_.now());
     if (gate.admission != Admission::Admitted || gate.caller.isAnonymous())
-        return authError(401, "no_authorization",
-                         QStringLiteral("This endpoint requires a valid Bearer token"));
+        return AuthApi::error(401, "no_authorization",
+                              QStringLiteral("This endpoint requires a valid Bearer token"));
     const PgResult s = backend_.db().exec(
         "select 1 from auth.sessions where id::text = $1 and user_id = $2",
         {PgParam::text(gate.caller.sessionId), PgParam::text(gate.caller.userId)});
     const QJsonObject user = userJson(gate.caller.userId);
     if (user.isEmpty())
-        return authError(403, "user_not_found",
-                         QStringLiteral("User from sub claim in JWT does not exist"));
+        return AuthApi::error(403, "user_not_found",
+                              QStringLiteral("User from sub claim in JWT does not exist"));
     if (s.rows() == 0)
-        return authError(403, "session_not_found",
-                         QStringLiteral("Session from session_id claim in JWT does not exist"));
+        return AuthApi::error(
+            403, "session_not_found",
+            QStringLiteral("Session from session_id claim in JWT does not exist"));
     return HttpResponse::json(200, user);
 }
 
@@ -327,8 +331,8 @@ HttpResponse AuthApi::verify(const HttpRequest& request) {
         jwt::verify(request.queryValue("token").toUtf8(), backend_.jwtSecret(), backend_.now());
     if (request.queryValue("type") != QLatin1String("signup") || v.check != jwt::Check::Valid ||
         v.claims.value("purpose").toString() != QLatin1String("signup"))
-        return authError(403, "otp_expired",
-                         QStringLiteral("Email link is invalid or has expired"));
+        return AuthApi::error(403, "otp_expired",
+                              QStringLiteral("Email link is invalid or has expired"));
     backend_.db().exec("update auth.users set email_confirmed_at = coalesce(email_confirmed_at, "
                        "now()), updated_at = now() where id::text = $1",
                        {PgParam::text(v.claims.value("sub").toString())});

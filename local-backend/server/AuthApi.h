@@ -16,6 +16,10 @@ public:
 
     HttpResponse handle(const HttpRequest& request, const QString& route);
 
+    // An error in the auth server's shape, which carries its code twice.
+    static HttpResponse error(int status, const char* code, const QString& message,
+                              const QJsonObject& extra = {});
+
 private:
     HttpResponse signUp(const HttpRequest& request);
     HttpResponse token(const HttpRequest& request);

@@ -42,12 +42,11 @@ HttpResponse refusal(Service service, Admission why) {
         r = restFault({401, QString::fromLatin1(code), message, {}, {}});
         r.withHeader("WWW-Authenticate", "Bearer error=\"invalid_token\"");
     } else {
-        const char* code = why == Admission::MissingApiKey || why == Admission::InvalidApiKey
+        r = AuthApi::error(401,
+                           why == Admission::MissingApiKey || why == Admission::InvalidApiKey
                                ? "no_authorization"
-                               : "bad_jwt";
-        r = HttpResponse::json(
-            401, QJsonObject{
-                     {"code", code}, {"error_code", code}, {"message", message}, {"msg", message}});
+                               : "bad_jwt",
+                           message);
     }
     return r;
 }
@@ -79,8 +78,8 @@ HttpResponse Backend::handle(const HttpRequest& request) {
             service = Service::Storage;
     }
     const QList<QByteArray> rest = raw.mid(2);
+    HttpResponse response;
     try {
-        HttpResponse response;
         if (service == Service::None) {
             response = HttpResponse::json(
                 404, QJsonObject{{"message", "no Route matched with those values"}});
@@ -90,7 +89,6 @@ HttpResponse Backend::handle(const HttpRequest& request) {
             // Opened from a mail in a browser: the link's own signed token is
             // the proof, there is no key to send.
             response = auth_->handle(request, QStringLiteral("verify"));
-            response.withHeader("X-Supabase-Api-Version", "2024-01-01");
         } else {
             const Gate gate = admit(request, anonKey_, jwtSecret_, now());
             if (service == Service::Auth) {
@@ -101,7 +99,6 @@ HttpResponse Backend::handle(const HttpRequest& request) {
                 else
                     response = auth_->handle(request, rest.size() == 1 ? QString::fromUtf8(rest[0])
                                                                        : QString());
-                response.withHeader("X-Supabase-Api-Version", "2024-01-01");
             } else if (gate.admission != Admission::Admitted) {
                 response = refusal(service, gate.admission);
             } else if (service == Service::Rest) {
@@ -113,16 +110,16 @@ HttpResponse Backend::handle(const HttpRequest& request) {
                 response = storage_->handle(request, rest, gate.caller);
             }
         }
-        return response;
     } catch (const std::exception& e) {
         qWarning("request %s %s failed: %s", request.method.constData(), request.path.constData(),
                  e.what());
-        HttpResponse r = HttpResponse::json(
+        response = HttpResponse::json(
             500, QJsonObject{{"code", "internal"}, {"message", "Internal Server Error"}});
-        if (service == Service::Auth)
-            r.withHeader("X-Supabase-Api-Version", "2024-01-01");
-        return r;
     }
+    // Every auth reply names the API version it speaks, failures included.
+    if (service == Service::Auth)
+        response.withHeader("X-Supabase-Api-Version", "2024-01-01");
+    return response;
 }
 
 } // namespace lb
