@@ -3,7 +3,6 @@
 #include "Jwt.h"
 #include "Pg.h"
 
-#include <QJsonDocument>
 #include <QUuid>
 
 namespace lb {
@@ -32,7 +31,6 @@ Gate fromToken(const QByteArray& token, const QByteArray& secret, qint64 now) {
     } else {
         return gate;
     }
-    gate.caller.claims = v.claims;
     gate.caller.claimsJson = v.payload;
     gate.admission = Admission::Admitted;
     return gate;
@@ -61,13 +59,11 @@ Gate admit(const HttpRequest& request, const QByteArray& anonKey, const QByteArr
 }
 
 PgConnection::Statement callerStatement(const Caller& caller) {
-    const QByteArray claims = caller.claimsJson.isEmpty()
-                                  ? QJsonDocument(caller.claims).toJson(QJsonDocument::Compact)
-                                  : caller.claimsJson;
     return {"select set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
             "set_config('request.jwt.claim.sub', $3, true), "
             "set_config('request.jwt.claim.role', $1, true)",
-            {PgParam::utf8(caller.role), PgParam::utf8(claims), PgParam::text(caller.userId)}};
+            {PgParam::utf8(caller.role), PgParam::utf8(caller.claimsJson),
+             PgParam::text(caller.userId)}};
 }
 
 QVector<PgResult> runAsCaller(PgConnection& db, const Caller& caller, const QByteArray& sql,

@@ -4,7 +4,6 @@
 #include "Pg.h"
 
 #include <QByteArray>
-#include <QJsonObject>
 #include <QString>
 
 namespace lb {
@@ -12,8 +11,7 @@ namespace lb {
 // Who sent a request, as its verified token says. Only two database roles are
 // ever used, whatever role a token names.
 struct Caller {
-    QByteArray role; // "anon" or "authenticated"
-    QJsonObject claims;
+    QByteArray role;       // "anon" or "authenticated"
     QByteArray claimsJson; // as signed, handed to the database unchanged
     QString userId;        // empty for anonymous callers
     QString sessionId;     // empty for anonymous callers
