@@ -7,7 +7,6 @@
 #include "StorageApi.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QJsonObject>
 
 namespace lb {
@@ -89,17 +88,16 @@ HttpResponse Backend::handle(const HttpRequest& request) {
             // Opened from a mail in a browser: the link's own signed token is
             // the proof, there is no key to send.
             response = auth_->handle(request, QStringLiteral("verify"));
+        } else if (service == Service::Auth) {
+            // The auth endpoints read their own bearer; only the key is checked here.
+            const Admission key = checkApiKey(request, anonKey_);
+            response = key != Admission::Admitted
+                           ? refusal(service, key)
+                           : auth_->handle(request, rest.size() == 1 ? QString::fromUtf8(rest[0])
+                                                                     : QString());
         } else {
             const Gate gate = admit(request, anonKey_, jwtSecret_, now());
-            if (service == Service::Auth) {
-                // The auth endpoints read their own bearer; only the key is checked here.
-                if (gate.admission == Admission::MissingApiKey ||
-                    gate.admission == Admission::InvalidApiKey)
-                    response = refusal(service, gate.admission);
-                else
-                    response = auth_->handle(request, rest.size() == 1 ? QString::fromUtf8(rest[0])
-                                                                       : QString());
-            } else if (gate.admission != Admission::Admitted) {
+            if (gate.admission != Admission::Admitted) {
                 response = refusal(service, gate.admission);
             } else if (service == Service::Rest) {
                 QStringList segments;

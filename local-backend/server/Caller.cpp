@@ -45,16 +45,23 @@ Gate admitBearer(const QByteArray& authorization, const QByteArray& secret, qint
     return fromToken(value.mid(7).trimmed(), secret, now);
 }
 
-Gate admit(const HttpRequest& request, const QByteArray& anonKey, const QByteArray& secret,
-           qint64 now) {
+Admission checkApiKey(const HttpRequest& request, const QByteArray& anonKey) {
     const QByteArray apiKey = request.header("apikey").trimmed();
     if (apiKey.isEmpty())
-        return {Admission::MissingApiKey, {}};
+        return Admission::MissingApiKey;
     if (apiKey != anonKey)
-        return {Admission::InvalidApiKey, {}};
+        return Admission::InvalidApiKey;
+    return Admission::Admitted;
+}
+
+Gate admit(const HttpRequest& request, const QByteArray& anonKey, const QByteArray& secret,
+           qint64 now) {
+    const Admission key = checkApiKey(request, anonKey);
+    if (key != Admission::Admitted)
+        return {key, {}};
     const QByteArray authorization = request.header("authorization");
     if (authorization.isEmpty())
-        return fromToken(apiKey, secret, now);
+        return fromToken(anonKey, secret, now);
     return admitBearer(authorization, secret, now);
 }
 

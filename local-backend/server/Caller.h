@@ -26,6 +26,9 @@ struct Gate {
     Caller caller;
 };
 
+// Checks only the public key: Admitted, MissingApiKey or InvalidApiKey.
+Admission checkApiKey(const HttpRequest& request, const QByteArray& anonKey);
+
 // Checks the public key and the bearer. Without an Authorization header the
 // public key itself is the bearer, as the hosted gateway does.
 Gate admit(const HttpRequest& request, const QByteArray& anonKey, const QByteArray& secret,
