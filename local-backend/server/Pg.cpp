@@ -4,6 +4,31 @@
 
 namespace lb {
 
+namespace {
+
+// The parallel arrays libpq takes for bound parameters. Values point into the
+// parameters, which must outlive this.
+struct ParamArrays {
+    explicit ParamArrays(const QVector<PgParam>& params)
+        : count(int(params.size())), types(count), values(count), lengths(count), formats(count) {
+        for (int i = 0; i < count; ++i) {
+            const PgParam& p = params[i];
+            types[i] = p.type;
+            values[i] = p.isNull ? nullptr : p.value.constData();
+            lengths[i] = int(p.value.size());
+            formats[i] = p.binary ? 1 : 0;
+        }
+    }
+
+    int count;
+    QVector<Oid> types;
+    QVector<const char*> values;
+    QVector<int> lengths;
+    QVector<int> formats;
+};
+
+} // namespace
+
 PgError::PgError(QByteArray state, QString msg, QString det, QString hnt)
     : std::runtime_error(msg.toStdString()), sqlState(std::move(state)), message(std::move(msg)),
       detail(std::move(det)), hint(std::move(hnt)) {}
@@ -44,20 +69,9 @@ PgResult PgConnection::run(const QByteArray& sql, const QVector<PgParam>& params
                            int resultFormat) {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
         connect();
-    const int n = int(params.size());
-    QVector<Oid> types(n);
-    QVector<const char*> values(n);
-    QVector<int> lengths(n);
-    QVector<int> formats(n);
-    for (int i = 0; i < n; ++i) {
-        const PgParam& p = params[i];
-        types[i] = p.type;
-        values[i] = p.isNull ? nullptr : p.value.constData();
-        lengths[i] = int(p.value.size());
-        formats[i] = p.binary ? 1 : 0;
-    }
-    PGresult* raw = PQexecParams(conn_, sql.constData(), n, types.data(), values.data(),
-                                 lengths.data(), formats.data(), resultFormat);
+    const ParamArrays a(params);
+    PGresult* raw = PQexecParams(conn_, sql.constData(), a.count, a.types.data(), a.values.data(),
+                                 a.lengths.data(), a.formats.data(), resultFormat);
     PgResult result(raw);
     const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
@@ -94,35 +108,25 @@ QVector<PgResult> PgConnection::pipeline(const QVector<Statement>& statements) {
     // parsing and planning on later requests of the same shape). A prepare
     // sent now has a result of its own ahead of its statement's.
     QVector<QByteArray> newlyPrepared(statements.size());
+    QHash<QByteArray, QByteArray> pendingNames; // statement key -> name, until its prepare succeeds
     bool sent = true;
     for (qsizetype s = 0; s < statements.size(); ++s) {
         const Statement& st = statements[s];
-        const int n = int(st.params.size());
-        QVector<Oid> types(n);
-        QVector<const char*> values(n);
-        QVector<int> lengths(n);
-        QVector<int> formats(n);
-        for (int i = 0; i < n; ++i) {
-            const PgParam& p = st.params[i];
-            types[i] = p.type;
-            values[i] = p.isNull ? nullptr : p.value.constData();
-            lengths[i] = int(p.value.size());
-            formats[i] = p.binary ? 1 : 0;
-        }
+        const ParamArrays a(st.params);
         QByteArray key = st.sql;
-        for (Oid t : types)
+        for (Oid t : a.types)
             key += '\0' + QByteArray::number(t);
         QByteArray name = prepared_.value(key);
         if (name.isEmpty()) {
             name = "tw_" + QByteArray::number(++preparedCounter_);
             newlyPrepared[s] = key;
-            sent = sent &&
-                   PQsendPrepare(conn_, name.constData(), st.sql.constData(), n, types.data()) == 1;
+            sent = sent && PQsendPrepare(conn_, name.constData(), st.sql.constData(), a.count,
+                                         a.types.data()) == 1;
         }
-        sent = sent && PQsendQueryPrepared(conn_, name.constData(), n, values.data(),
-                                           lengths.data(), formats.data(), 0) == 1;
+        sent = sent && PQsendQueryPrepared(conn_, name.constData(), a.count, a.values.data(),
+                                           a.lengths.data(), a.formats.data(), 0) == 1;
         if (!newlyPrepared[s].isEmpty())
-            pendingNames_.insert(newlyPrepared[s], name);
+            pendingNames.insert(newlyPrepared[s], name);
     }
     sent = sent && PQpipelineSync(conn_) == 1;
 
@@ -152,7 +156,7 @@ QVector<PgResult> PgConnection::pipeline(const QVector<Statement>& statements) {
         if (expectPrepare) {
             if (ok)
                 prepared_.insert(newlyPrepared[statement],
-                                 pendingNames_.value(newlyPrepared[statement]));
+                                 pendingNames.value(newlyPrepared[statement]));
             expectPrepare = false;
         } else {
             if (ok)
@@ -167,7 +171,6 @@ QVector<PgResult> PgConnection::pipeline(const QVector<Statement>& statements) {
         if (PQstatus(conn_) != CONNECTION_OK)
             break;
     }
-    pendingNames_.clear();
     PQexitPipelineMode(conn_);
     if (failed) {
         if (!firstError.raw())

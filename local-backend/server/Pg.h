@@ -88,7 +88,6 @@ private:
     QByteArray conninfo_;
     PGconn* conn_ = nullptr;
     QHash<QByteArray, QByteArray> prepared_; // statement text and types -> name
-    QHash<QByteArray, QByteArray> pendingNames_;
     quint64 preparedCounter_ = 0;
 };
 
