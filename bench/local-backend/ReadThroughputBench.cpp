@@ -7,18 +7,17 @@
 
 #include "Jwt.h"
 #include "Pg.h"
+#include "support/TestBackend.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QUuid>
 
 #include <arpa/inet.h>
@@ -37,7 +36,6 @@ constexpr int kRows = 100;
 
 struct Fixture {
     QTemporaryDir dir;
-    QMap<QString, QString> env;
     int port = 0;
     QByteArray anonKey;
     QByteArray token;
@@ -126,20 +124,11 @@ void startBackend() {
                  "--server", QStringLiteral(TW_SERVER_BINARY), "--env-file", envFile});
     if (!start.waitForFinished(120000) || start.exitCode() != 0)
         throw std::runtime_error("the local backend did not start");
-    QFile f(envFile);
-    f.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        const qsizetype eq = line.indexOf('=');
-        if (eq > 0)
-            fixture->env[QString::fromUtf8(line.left(eq))] = QString::fromUtf8(line.mid(eq + 1));
-    }
-    fixture->port = fixture->env["TW_SUPABASE_URL"].section(':', -1).toInt();
-    fixture->anonKey = fixture->env["TW_SUPABASE_ANON_KEY"].toUtf8();
-    fixture->conninfo = ("host='" + fixture->env["TW_LOCAL_BACKEND_PGHOST"] +
-                         "' port=" + fixture->env["TW_LOCAL_BACKEND_PGPORT"] + " user='" +
-                         fixture->env["TW_LOCAL_BACKEND_PGUSER"] + "' dbname='" +
-                         fixture->env["TW_LOCAL_BACKEND_PGDATABASE"] + "'")
-                            .toUtf8();
+    qputenv("TW_TEST_BACKEND_ENV", envFile.toLocal8Bit());
+    const tw::test::BackendEnv& env = tw::test::backendEnv();
+    fixture->port = QUrl(env.url).port();
+    fixture->anonKey = env.anonKey;
+    fixture->conninfo = env.pgConninfo();
 
     HttpClient http(fixture->port);
     QByteArray body;
