@@ -1,6 +1,5 @@
 #include "Http.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -47,15 +46,8 @@ QList<std::pair<QString, QString>> HttpRequest::parseQuery(const QByteArray& enc
     return items;
 }
 
-HttpResponse HttpResponse::json(int status, const QJsonValue& value) {
-    QByteArray body;
-    if (value.isObject())
-        body = QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-    else if (value.isArray())
-        body = QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-    else
-        body = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
-    return rawJson(status, body);
+HttpResponse HttpResponse::json(int status, const QJsonObject& object) {
+    return rawJson(status, QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 HttpResponse HttpResponse::rawJson(int status, QByteArray body) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QJsonValue>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -31,7 +31,7 @@ struct HttpResponse {
     HeaderList headers;
     QByteArray body;
 
-    static HttpResponse json(int status, const QJsonValue& value);
+    static HttpResponse json(int status, const QJsonObject& object);
     static HttpResponse rawJson(int status, QByteArray body);
     static HttpResponse empty(int status);
     HttpResponse& withHeader(QByteArray name, QByteArray value);

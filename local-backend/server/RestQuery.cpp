@@ -24,13 +24,10 @@ RestFault parseFault(const QString& message, const QString& details) {
     return {400, "PGRST100", message, details, {}};
 }
 
-// Reserved names are not filters; everything else names a column.
-bool isReserved(const QString& name, bool readsRows) {
-    if (name == QLatin1String("select"))
-        return true;
-    if (readsRows)
-        return name == QLatin1String("order") || name == QLatin1String("limit");
-    return name == QLatin1String("columns") || name == QLatin1String("on_conflict");
+// Names a write takes as options rather than filters; everything else names a
+// column. Reads handle their own options before asking.
+bool isWriteOption(const QString& name, bool readsRows) {
+    return !readsRows && (name == QLatin1String("columns") || name == QLatin1String("on_conflict"));
 }
 
 int statusFor(const QByteArray& state, bool anonymous) {
@@ -113,7 +110,7 @@ std::optional<RestFault> parseRestQuery(const HttpRequest& request, const TableI
                 return parseFault(QStringLiteral("\"failed to parse limit (%1)\"").arg(value), {});
             out.params.append(PgParam::typed(QByteArray::number(n), 20 /* int8 */));
             out.limit = " limit $" + QByteArray::number(out.params.size());
-        } else if (isReserved(name, readsRows)) {
+        } else if (isWriteOption(name, readsRows)) {
             continue;
         } else if (readsRows || request.method != "POST") {
             if (!table.columnSet.contains(name))
