@@ -46,33 +46,42 @@ QByteArray encodeKeyPath(const QString& bucket, const QString& key) {
 
 } // namespace
 
-bool normalizeObjectKey(const QString& key, QString& normalized) {
+namespace {
+
+// Joins the non-empty segments into a key; refuses a bad segment and an empty
+// or overlong key.
+bool keyFromSegments(const QStringList& segments, QString& key) {
     QStringList kept;
-    for (const QString& segment : key.split('/')) {
+    for (const QString& segment : segments) {
         if (segment.isEmpty())
             continue;
         if (!segmentAllowed(segment))
             return false;
         kept.append(segment);
     }
-    normalized = kept.join('/');
-    return !normalized.isEmpty() && normalized.toUtf8().size() <= kMaxKeyBytes;
+    key = kept.join('/');
+    return !key.isEmpty() && key.toUtf8().size() <= kMaxKeyBytes;
+}
+
+} // namespace
+
+bool normalizeObjectKey(const QString& key, QString& normalized) {
+    return keyFromSegments(key.split('/'), normalized);
 }
 
 bool decodeObjectKey(const QList<QByteArray>& rawSegments, QString& key) {
-    QStringList kept;
+    QStringList segments;
     for (const QByteArray& raw : rawSegments) {
         if (raw.isEmpty())
             continue;
         const QString segment = QString::fromUtf8(QByteArray::fromPercentEncoding(raw));
-        // A decoded "/" would let one segment pose as several, so it is refused
-        // rather than split.
-        if (segment.isEmpty() || !segmentAllowed(segment))
+        // Only segments empty as sent are skipped. A decoded "/" would let one
+        // segment pose as several; the segment check refuses it rather than split.
+        if (segment.isEmpty())
             return false;
-        kept.append(segment);
+        segments.append(segment);
     }
-    key = kept.join('/');
-    return !key.isEmpty() && key.toUtf8().size() <= kMaxKeyBytes;
+    return keyFromSegments(segments, key);
 }
 
 HttpResponse StorageApi::error(int status, const QString& error, const QString& message) {
