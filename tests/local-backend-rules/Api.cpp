@@ -68,13 +68,8 @@ Reply rpc(const User& user, const QString& function, const QJsonObject& args) {
 
 Reply upload(const User& user, const QString& path, const QByteArray& data) {
     const QByteArray boundary = "----rules" + QUuid::createUuid().toByteArray(QUuid::Id128);
-    QByteArray body;
-    body += "--" + boundary +
-            "\r\nContent-Disposition: form-data; name=\"cacheControl\"\r\n\r\n3600\r\n";
-    body += "--" + boundary +
-            "\r\nContent-Disposition: form-data; name=\"\"; filename=\"door.jpg\"\r\n";
-    body += "Content-Type: image/jpeg\r\n\r\n" + data + "\r\n";
-    body += "--" + boundary + "--\r\n";
+    const QByteArray body =
+        tw::test::TestBackend::multipartUpload(boundary, data, "image/jpeg", "door.jpg");
     return send(
         "POST",
         "/storage/v1/object/photos/" + QString::fromLatin1(QUrl::toPercentEncoding(path, "/")),

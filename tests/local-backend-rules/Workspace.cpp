@@ -1,6 +1,7 @@
 #include "Workspace.h"
 
 #include "SeedDatabase.h"
+#include "support/TestBackend.h"
 
 #include <QUuid>
 
@@ -15,13 +16,7 @@ QString newId() {
 namespace {
 
 QString createWorkspace(const User& user, const QString& name) {
-    const Reply reply =
-        rpc(user, QStringLiteral("create_first_organization"), {{"org_name", name}});
-    const QString id = reply.object().value("id").toString();
-    if (!reply.ok() || id.isEmpty())
-        throw std::runtime_error("create_first_organization failed: " +
-                                 reply.describe().toStdString());
-    return id;
+    return tw::test::TestBackend::createWorkspace(user.token, name);
 }
 
 Workspace build() {

@@ -54,13 +54,9 @@ inline QString forgeToken(QJsonObject claims, const QByteArray& secret = jwtSecr
 // A new workspace owned by the account; returns its id in upper case, as the
 // desktop client writes ids.
 inline QString createWorkspace(const TestAccount& owner) {
-    const HttpReply r = TestBackend::request(
-        "POST", "/rest/v1/rpc/create_first_organization",
-        json(QJsonObject{{"org_name", "Test " + QUuid::createUuid().toString(QUuid::Id128)}}),
-        as(owner));
-    if (r.status != 200)
-        throw std::runtime_error("create_first_organization failed: " + describe(r).toStdString());
-    return r.object().value("id").toString().toUpper();
+    return TestBackend::createWorkspace(owner.accessToken,
+                                        "Test " + QUuid::createUuid().toString(QUuid::Id128))
+        .toUpper();
 }
 
 inline QStringList outboxFiles() {

@@ -11,18 +11,6 @@ using namespace lbtest;
 
 namespace {
 
-QByteArray multipart(const QByteArray& boundary, const QByteArray& data,
-                     const QByteArray& contentType) {
-    QByteArray body;
-    body += "--" + boundary +
-            "\r\nContent-Disposition: form-data; name=\"cacheControl\"\r\n\r\n3600\r\n";
-    body +=
-        "--" + boundary + "\r\nContent-Disposition: form-data; name=\"\"; filename=\"file\"\r\n";
-    body += "Content-Type: " + contentType + "\r\n\r\n" + data + "\r\n";
-    body += "--" + boundary + "--\r\n";
-    return body;
-}
-
 class Storage : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -44,7 +32,8 @@ protected:
                      const TestAccount* as_ = nullptr) {
         const QByteArray boundary = "----tw" + QUuid::createUuid().toByteArray(QUuid::Id128);
         return TestBackend::request(
-            "POST", "/storage/v1/object/photos/" + rawPath, multipart(boundary, data, contentType),
+            "POST", "/storage/v1/object/photos/" + rawPath,
+            TestBackend::multipartUpload(boundary, data, contentType),
             as(as_ ? *as_ : owner, {{"Content-Type", "multipart/form-data; boundary=" + boundary},
                                     {"x-upsert", "false"},
                                     {"Cache-Control", "max-age=3600"}}));

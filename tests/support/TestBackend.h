@@ -22,6 +22,7 @@
 #include <QUuid>
 
 #include <stdexcept>
+#include <string>
 
 namespace tw::test {
 
@@ -196,6 +197,35 @@ struct TestBackend {
     }
 
     static QByteArray bearer(const QString& token) { return "Bearer " + token.toUtf8(); }
+
+    // A new workspace owned by the token's user; returns its id as the server
+    // wrote it.
+    static QString createWorkspace(const QString& accessToken, const QString& name) {
+        const HttpReply reply =
+            requestJson("POST", "/rest/v1/rpc/create_first_organization", {{"org_name", name}},
+                        {{"Authorization", bearer(accessToken)}});
+        const QString id = reply.object().value("id").toString();
+        if (reply.status != 200 || id.isEmpty())
+            throw std::runtime_error(
+                "create_first_organization failed: " + std::to_string(reply.status) + ' ' +
+                reply.body.left(400).toStdString() + reply.transportError.toStdString());
+        return id;
+    }
+
+    // An upload form as the storage client sends it: the cache lifetime, then
+    // the file.
+    static QByteArray multipartUpload(const QByteArray& boundary, const QByteArray& data,
+                                      const QByteArray& contentType,
+                                      const QByteArray& fileName = "file") {
+        QByteArray body;
+        body += "--" + boundary +
+                "\r\nContent-Disposition: form-data; name=\"cacheControl\"\r\n\r\n3600\r\n";
+        body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"\"; filename=\"" +
+                fileName + "\"\r\n";
+        body += "Content-Type: " + contentType + "\r\n\r\n" + data + "\r\n";
+        body += "--" + boundary + "--\r\n";
+        return body;
+    }
 };
 
 } // namespace tw::test
