@@ -44,10 +44,6 @@ QByteArray encodeKeyPath(const QString& bucket, const QString& key) {
     return out;
 }
 
-} // namespace
-
-namespace {
-
 // Joins the non-empty segments into a key; refuses a bad segment and an empty
 // or overlong key.
 bool keyFromSegments(const QStringList& segments, QString& key) {
