@@ -1,7 +1,5 @@
 #include "backend/AuthSession.h"
 
-#include <QDateTime>
-
 using namespace Qt::StringLiterals;
 
 AuthUser AuthUser::fromJson(const JsonReader& reader) {
@@ -21,23 +19,11 @@ AuthSession AuthSession::fromJson(const JsonReader& reader, double nowSeconds) {
         reader.optionalNumber("expires_at"_L1).value_or(nowSeconds + session.expiresIn);
     session.refreshToken = reader.string("refresh_token"_L1);
 
-    const QJsonValue user = reader.object().value("user"_L1);
+    const QJsonObject user = reader.nestedObject("user"_L1);
     const CodingPathNode userPath{reader.path(), "user"_L1, -1};
-    if (user.isUndefined())
-        throw DecodingError(DecodingError::Kind::KeyNotFound,
-                            reader.path() ? reader.path()->toList() : QStringList{},
-                            u"No value associated with key \"user\"."_s, u"user"_s);
-    if (!user.isObject())
-        throw DecodingError(DecodingError::Kind::TypeMismatch, userPath.toList(),
-                            u"Expected to decode an object for \"user\"."_s, {}, u"object"_s);
-    const QJsonObject userObject = user.toObject();
-    session.user = AuthUser::fromJson(JsonReader(userObject, &userPath));
+    session.user = AuthUser::fromJson(JsonReader(user, &userPath));
     session.raw = reader.object();
     return session;
-}
-
-AuthSession AuthSession::fromJson(const JsonReader& reader) {
-    return fromJson(reader, double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
 }
 
 QJsonObject AuthSession::toJson() const {

@@ -36,7 +36,6 @@ struct AuthSession {
     // A reply without "expires_at" gets now + "expires_in", so the kept copy
     // always knows when it ends.
     static AuthSession fromJson(const JsonReader& reader, double nowSeconds);
-    static AuthSession fromJson(const JsonReader& reader);
     // The reply's object with "expires_at" filled in.
     QJsonObject toJson() const;
 

@@ -8,15 +8,13 @@
 // length). Raised while the body is built, so nothing reaches the backend.
 class EncodingError : public Error {
 public:
-    EncodingError(QString key, QString debugDescription);
+    explicit EncodingError(QString key);
 
     // The JSON key of the value that could not be written.
     const QString& key() const { return m_key; }
-    const QString& debugDescription() const { return m_debugDescription; }
 
     QString description() const override;
 
 private:
     QString m_key;
-    QString m_debugDescription;
 };

@@ -18,26 +18,6 @@ QString nodeText(const CodingPathNode& node) {
     return QString(node.key);
 }
 
-const char* jsonTypeName(QJsonValue::Type type) {
-    switch (type) {
-    case QJsonValue::Null:
-        return "null";
-    case QJsonValue::Bool:
-        return "a bool";
-    case QJsonValue::Double:
-        return "a number";
-    case QJsonValue::String:
-        return "a string";
-    case QJsonValue::Array:
-        return "an array";
-    case QJsonValue::Object:
-        return "a dictionary";
-    case QJsonValue::Undefined:
-        break;
-    }
-    return "nothing";
-}
-
 } // namespace
 
 QStringList CodingPathNode::toList() const {
@@ -47,20 +27,10 @@ QStringList CodingPathNode::toList() const {
     return out;
 }
 
-QStringList CodingPathNode::toListWith(QLatin1StringView key) const {
-    QStringList out = toList();
-    out.append(QString(key));
-    return out;
-}
-
 namespace {
 
 QStringList pathOf(const CodingPathNode* node) {
     return node ? node->toList() : QStringList{};
-}
-
-QStringList pathWith(const CodingPathNode* node, QLatin1StringView key) {
-    return node ? node->toListWith(key) : QStringList{QString(key)};
 }
 
 } // namespace
@@ -76,13 +46,12 @@ std::optional<JsonReader::Value> JsonReader::find(QLatin1StringView key) const {
             m_row->find(std::string_view(key.data(), size_t(key.size())));
         if (!member)
             return std::nullopt;
-        return Value{member->value.type, {}, &member->value};
+        return Value{member->value.type, std::nullopt, &member->value};
     }
-    const auto it = m_keys.constFind(key);
-    if (it == m_keys.constEnd())
+    const auto it = m_object.constFind(key);
+    if (it == m_object.constEnd())
         return std::nullopt;
-    const auto at = m_object.constBegin() + (it - m_keys.constBegin());
-    return Value{(*at).type(), at, nullptr};
+    return Value{(*it).type(), *it, nullptr};
 }
 
 JsonReader::Value JsonReader::required(QLatin1StringView key, const char* typeName) const {
@@ -92,12 +61,8 @@ JsonReader::Value JsonReader::required(QLatin1StringView key, const char* typeNa
                             QStringLiteral("No value associated with key \"%1\".").arg(key),
                             QString(key));
     }
-    if (v->type == QJsonValue::Null) {
-        throw DecodingError(DecodingError::Kind::ValueNotFound, pathWith(m_path, key),
-                            QStringLiteral("Expected %1 value but found null instead.")
-                                .arg(QLatin1StringView(typeName)),
-                            QString(), QString::fromLatin1(typeName));
-    }
+    if (v->type == QJsonValue::Null)
+        throw valueNotFound(nodeOf(key), typeName);
     return *v;
 }
 
@@ -108,17 +73,33 @@ std::optional<JsonReader::Value> JsonReader::optional(QLatin1StringView key) con
     return v;
 }
 
-DecodingError JsonReader::typeMismatch(QLatin1StringView key, const char* typeName,
-                                       QJsonValue::Type found) const {
+DecodingError JsonReader::valueNotFound(const CodingPathNode& at, const char* typeName) {
+    return DecodingError(DecodingError::Kind::ValueNotFound, at.toList(),
+                         QStringLiteral("Expected %1 value but found null instead.")
+                             .arg(QLatin1StringView(typeName)),
+                         QString(), QString::fromLatin1(typeName));
+}
+
+DecodingError JsonReader::typeMismatch(const CodingPathNode& at, const char* typeName,
+                                       QJsonValue::Type found) {
     return DecodingError(
-        DecodingError::Kind::TypeMismatch, pathWith(m_path, key),
+        DecodingError::Kind::TypeMismatch, at.toList(),
         QStringLiteral("Expected to decode %1 but found %2 instead.")
-            .arg(QLatin1StringView(typeName), QLatin1StringView(jsonTypeName(found))),
+            .arg(QLatin1StringView(typeName), QLatin1StringView(json::jsonTypeName(found))),
         QString(), QString::fromLatin1(typeName));
 }
 
+DecodingError JsonReader::corrupted(const CodingPathNode& at, const QString& description) {
+    return DecodingError(DecodingError::Kind::DataCorrupted, at.toList(), description);
+}
+
+DecodingError JsonReader::typeMismatch(QLatin1StringView key, const char* typeName,
+                                       QJsonValue::Type found) const {
+    return typeMismatch(nodeOf(key), typeName, found);
+}
+
 DecodingError JsonReader::corrupted(QLatin1StringView key, const QString& description) const {
-    return DecodingError(DecodingError::Kind::DataCorrupted, pathWith(m_path, key), description);
+    return corrupted(nodeOf(key), description);
 }
 
 DecodingError JsonReader::unknownEnum(QLatin1StringView key, const QString& text,
@@ -127,10 +108,14 @@ DecodingError JsonReader::unknownEnum(QLatin1StringView key, const QString& text
                               .arg(QLatin1StringView(typeName), text));
 }
 
-QStringView JsonReader::textView(QLatin1StringView key, const Value& v, const char* typeName,
-                                 TextBuffer& buffer, QString& owned) const {
+QString JsonReader::text(const Value& v) {
+    return v.scanned ? json::toQString(*v.scanned) : v.at->toString();
+}
+
+QStringView JsonReader::textView(QLatin1StringView key, const Value& v, TextBuffer& buffer,
+                                 QString& owned) const {
     if (v.type != QJsonValue::String)
-        throw typeMismatch(key, typeName, v.type);
+        throw typeMismatch(key, "String", v.type);
     if (v.scanned && !v.scanned->escaped && v.scanned->ascii &&
         v.scanned->text.size() <= size_t(buffer.capacity())) {
         const std::string_view text = v.scanned->text;
@@ -139,33 +124,37 @@ QStringView JsonReader::textView(QLatin1StringView key, const Value& v, const ch
             buffer[qsizetype(i)] = char16_t(static_cast<unsigned char>(text[i]));
         return QStringView(buffer.constData(), buffer.size());
     }
-    owned = v.scanned ? json::toQString(*v.scanned) : (*v.at).toString();
+    owned = text(v);
     return owned;
 }
 
 QString JsonReader::stringValue(QLatin1StringView key, Value v) const {
     if (v.type != QJsonValue::String)
         throw typeMismatch(key, "String", v.type);
-    return v.scanned ? json::toQString(*v.scanned) : (*v.at).toString();
+    return text(v);
 }
 
 QUuid JsonReader::uuidValue(QLatin1StringView key, Value v) const {
+    return uuidAt(nodeOf(key), v);
+}
+
+QUuid JsonReader::uuidAt(const CodingPathNode& at, const Value& v) {
+    if (v.type == QJsonValue::Null)
+        throw valueNotFound(at, "UUID");
     if (v.type != QJsonValue::String)
-        throw typeMismatch(key, "UUID", v.type);
-    std::optional<QUuid> id;
-    if (v.scanned && !v.scanned->escaped)
-        id = json::parseUuid(v.scanned->text);
-    else
-        id = json::parseUuid(v.scanned ? json::toQString(*v.scanned) : (*v.at).toString());
+        throw typeMismatch(at, "UUID", v.type);
+    const std::optional<QUuid> id = v.scanned && !v.scanned->escaped
+                                        ? json::parseUuid(v.scanned->text)
+                                        : json::parseUuid(text(v));
     if (id)
         return *id;
-    throw corrupted(key, QStringLiteral("Attempted to decode UUID from invalid UUID string."));
+    throw corrupted(at, QStringLiteral("Attempted to decode UUID from invalid UUID string."));
 }
 
 namespace {
 
-double doubleOf(const QJsonObject::const_iterator& at, const json::ScannedValue* scanned) {
-    return scanned ? json::toDouble(*scanned) : (*at).toDouble();
+double doubleOf(const std::optional<QJsonValueConstRef>& at, const json::ScannedValue* scanned) {
+    return scanned ? json::toDouble(*scanned) : at->toDouble();
 }
 
 } // namespace
@@ -190,28 +179,36 @@ int JsonReader::integerValue(QLatin1StringView key, Value v) const {
 qint64 JsonReader::integer64Value(QLatin1StringView key, Value v) const {
     if (v.type != QJsonValue::Double)
         throw typeMismatch(key, "Int64", v.type);
-    // 2^63 is exactly representable; anything at or beyond it does not fit.
+    // Integers written out are read exactly first: beyond double precision,
+    // and up to the top of the range, where the nearest double is 2^63 and
+    // out of range itself.
+    constexpr qint64 notExact = std::numeric_limits<qint64>::min();
+    const qint64 exact =
+        v.scanned ? json::toInteger(*v.scanned, notExact) : v.at->toInteger(notExact);
+    if (exact != notExact)
+        return exact;
+    // The rest (the bottom of the range included, which is exact as a double)
+    // must be a whole number in range. 2^63 is exactly representable; anything
+    // at or beyond it does not fit.
     constexpr double limit = 9223372036854775808.0;
     const double d = doubleOf(v.at, v.scanned);
     if (d != std::floor(d) || d < -limit || d >= limit) {
         throw corrupted(key,
                         QStringLiteral("Parsed JSON number <%1> does not fit in Int64.").arg(d));
     }
-    // Integers written out are kept exactly, beyond double precision.
-    const auto fallback = static_cast<qint64>(d);
-    return v.scanned ? json::toInteger(*v.scanned, fallback) : (*v.at).toInteger(fallback);
+    return static_cast<qint64>(d);
 }
 
 bool JsonReader::booleanValue(QLatin1StringView key, Value v) const {
     if (v.type != QJsonValue::Bool)
         throw typeMismatch(key, "Bool", v.type);
-    return v.scanned ? v.scanned->text == "true" : (*v.at).toBool();
+    return v.scanned ? v.scanned->text == "true" : v.at->toBool();
 }
 
 QDateTime JsonReader::dateValue(QLatin1StringView key, Value v) const {
     TextBuffer buffer;
     QString owned;
-    const QStringView text = textView(key, v, "String", buffer, owned);
+    const QStringView text = textView(key, v, buffer, owned);
     if (auto date = SupabaseDateFormatters::parse(text))
         return *date;
     throw corrupted(key, QStringLiteral("Unrecognized date format: ") + text.toString());
@@ -224,42 +221,36 @@ QDate JsonReader::dayValue(QLatin1StringView key, Value v) const {
 QList<QUuid> JsonReader::uuidListValue(QLatin1StringView key, Value v) const {
     if (v.type != QJsonValue::Array)
         throw typeMismatch(key, "Array<UUID>", v.type);
-    // Each element as its type and text, from either source.
-    QList<std::pair<QJsonValue::Type, QString>> items;
-    if (v.scanned) {
-        for (const json::ScannedValue& item : json::arrayItems(*v.scanned))
-            items.append(
-                {item.type, item.type == QJsonValue::String ? json::toQString(item) : QString()});
-    } else {
-        for (const QJsonValue item : (*v.at).toArray())
-            items.append({item.type(), item.toString()});
-    }
+    // Element failures are reported at "key.[i]".
+    const CodingPathNode listNode = nodeOf(key);
     QList<QUuid> out;
-    out.reserve(items.size());
-    const CodingPathNode listNode{m_path, key, -1};
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const CodingPathNode itemNode{&listNode, {}, i};
-        const auto& [type, text] = items[i];
-        // Element failures are reported at "key.[i]".
-        if (type != QJsonValue::String) {
-            throw DecodingError(
-                type == QJsonValue::Null ? DecodingError::Kind::ValueNotFound
-                                         : DecodingError::Kind::TypeMismatch,
-                itemNode.toList(),
-                type == QJsonValue::Null
-                    ? QStringLiteral("Expected UUID value but found null instead.")
-                    : QStringLiteral("Expected to decode UUID but found %1 instead.")
-                          .arg(QLatin1StringView(jsonTypeName(type))),
-                QString(), QStringLiteral("UUID"));
+    if (v.scanned) {
+        const std::vector<json::ScannedValue> items = json::arrayItems(*v.scanned);
+        out.reserve(qsizetype(items.size()));
+        for (const json::ScannedValue& item : items) {
+            const CodingPathNode itemNode{&listNode, {}, out.size()};
+            out.append(uuidAt(itemNode, Value{item.type, std::nullopt, &item}));
         }
-        const auto id = json::parseUuid(text);
-        if (!id)
-            throw DecodingError(
-                DecodingError::Kind::DataCorrupted, itemNode.toList(),
-                QStringLiteral("Attempted to decode UUID from invalid UUID string."));
-        out.append(*id);
+    } else {
+        const QJsonArray items = v.at->toArray();
+        out.reserve(items.size());
+        for (auto it = items.constBegin(); it != items.constEnd(); ++it) {
+            const CodingPathNode itemNode{&listNode, {}, out.size()};
+            out.append(uuidAt(itemNode, Value{(*it).type(), *it, nullptr}));
+        }
     }
     return out;
+}
+
+QJsonObject JsonReader::nestedObjectValue(QLatin1StringView key, Value v) const {
+    if (v.type != QJsonValue::Object)
+        throw typeMismatch(key, "Dictionary<String, Any>", v.type);
+    if (!v.scanned)
+        return v.at->toObject();
+    // The scanner has already checked the object's text.
+    return QJsonDocument::fromJson(
+               QByteArray::fromRawData(v.scanned->text.data(), qsizetype(v.scanned->text.size())))
+        .object();
 }
 
 #define TW_REQUIRED(name, type, typeName, conv)                                                    \
@@ -291,22 +282,18 @@ TW_REQUIRED(day, QDate, "Date", dayValue)
 TW_OPTIONAL(optionalDay, QDate, dayValue)
 TW_REQUIRED(uuidList, QList<QUuid>, "Array<UUID>", uuidListValue)
 TW_OPTIONAL(optionalUuidList, QList<QUuid>, uuidListValue)
+TW_REQUIRED(nestedObject, QJsonObject, "Dictionary<String, Any>", nestedObjectValue)
 
 #undef TW_REQUIRED
 #undef TW_OPTIONAL
 
 namespace json {
 
-QJsonDocument parse(const QByteArray& body) {
+QJsonObject parseObject(const QByteArray& body) {
     QJsonParseError error{};
-    QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)
         throwNotValidJson();
-    return doc;
-}
-
-QJsonObject parseObject(const QByteArray& body) {
-    const QJsonDocument doc = parse(body);
     if (!doc.isObject()) {
         throw DecodingError(
             DecodingError::Kind::TypeMismatch, {},
@@ -315,21 +302,6 @@ QJsonObject parseObject(const QByteArray& body) {
             QString(), QStringLiteral("Dictionary<String, Any>"));
     }
     return doc.object();
-}
-
-void throwNotAnObjectAt(qsizetype index, QJsonValue::Type type) {
-    const CodingPathNode node{nullptr, {}, index};
-    if (type == QJsonValue::Null) {
-        throw DecodingError(
-            DecodingError::Kind::ValueNotFound, node.toList(),
-            QStringLiteral("Expected Dictionary<String, Any> value but found null instead."),
-            QString(), QStringLiteral("Dictionary<String, Any>"));
-    }
-    throw DecodingError(
-        DecodingError::Kind::TypeMismatch, node.toList(),
-        QStringLiteral("Expected to decode Dictionary<String, Any> but found %1 instead.")
-            .arg(QLatin1StringView(jsonTypeName(type))),
-        QString(), QStringLiteral("Dictionary<String, Any>"));
 }
 
 namespace {

@@ -5,7 +5,6 @@
 #include "models/JsonScanner.h"
 
 #include <QByteArray>
-#include <QCborMap>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -27,7 +26,6 @@ struct CodingPathNode {
     qsizetype index = -1;  // array position when >= 0
 
     QStringList toList() const;
-    QStringList toListWith(QLatin1StringView key) const;
 };
 
 // Strict reader over one JSON object: a required key missing or null fails, a
@@ -36,7 +34,7 @@ struct CodingPathNode {
 class JsonReader {
 public:
     JsonReader(const QJsonObject& object, const CodingPathNode* path)
-        : m_object(object), m_keys(QCborMap::fromJsonObject(object)), m_path(path) {}
+        : m_object(object), m_path(path) {}
     // A row read straight from a reply's text (see json::RowStream).
     JsonReader(const json::ScannedObject& row, const CodingPathNode* path)
         : m_object(emptyObject()), m_row(&row), m_path(path) {}
@@ -71,6 +69,9 @@ public:
     QList<QUuid> uuidList(QLatin1StringView key) const;
     std::optional<QList<QUuid>> optionalUuidList(QLatin1StringView key) const;
 
+    // A nested object, whole, for records that keep what they do not read.
+    QJsonObject nestedObject(QLatin1StringView key) const;
+
     // Enumerations stored as text: `parse` gives no value for unknown text,
     // which fails as data corrupted naming the type.
     template <typename E>
@@ -95,8 +96,12 @@ public:
         return optionalEnumeration<E>(key, &fromRaw<E>, enumTypeName<E>());
     }
 
-    // The object read; empty for a row read straight from a reply's text.
-    const QJsonObject& object() const { return m_object; }
+    // The object read, for records that keep it whole. A row read straight
+    // from a reply's text has no such object: its records read their keys.
+    const QJsonObject& object() const {
+        Q_ASSERT_X(!m_row, "JsonReader::object", "a row read from a reply's text has no object");
+        return m_object;
+    }
     const CodingPathNode* path() const { return m_path; }
 
 private:
@@ -106,22 +111,27 @@ private:
     // so the type is read once per field.
     struct Value {
         QJsonValue::Type type;
-        QJsonObject::const_iterator at;              // in the object
+        std::optional<QJsonValueConstRef> at;        // in the object
         const json::ScannedValue* scanned = nullptr; // in the text
     };
 
+    // Where a key of this object sits, for failures.
+    CodingPathNode nodeOf(QLatin1StringView key) const { return {m_path, key, -1}; }
+
+    // A string value's text (its type already checked).
+    static QString text(const Value& v);
     // Text short enough to widen on the stack is not copied to the heap.
     using TextBuffer = QVarLengthArray<char16_t, 64>;
     // A string value as UTF-16, in `buffer` or `owned`.
-    QStringView textView(QLatin1StringView key, const Value& v, const char* typeName,
-                         TextBuffer& buffer, QString& owned) const;
+    QStringView textView(QLatin1StringView key, const Value& v, TextBuffer& buffer,
+                         QString& owned) const;
 
     template <typename E>
     E enumerationValue(QLatin1StringView key, const Value& v,
                        std::optional<E> (*parse)(QStringView), const char* typeName) const {
         TextBuffer buffer;
         QString owned;
-        const QStringView text = textView(key, v, "String", buffer, owned);
+        const QStringView text = textView(key, v, buffer, owned);
         if (auto value = parse(text))
             return *value;
         throw unknownEnum(key, text.toString(), typeName);
@@ -133,6 +143,11 @@ private:
     Value required(QLatin1StringView key, const char* typeName) const;
     // Present value (null counts as absent), or none.
     std::optional<Value> optional(QLatin1StringView key) const;
+    // Failures at a key of this object, or at any node (an array element).
+    static DecodingError valueNotFound(const CodingPathNode& at, const char* typeName);
+    static DecodingError typeMismatch(const CodingPathNode& at, const char* typeName,
+                                      QJsonValue::Type found);
+    static DecodingError corrupted(const CodingPathNode& at, const QString& description);
     DecodingError typeMismatch(QLatin1StringView key, const char* typeName,
                                QJsonValue::Type found) const;
     DecodingError corrupted(QLatin1StringView key, const QString& description) const;
@@ -141,6 +156,7 @@ private:
 
     QString stringValue(QLatin1StringView key, Value v) const;
     QUuid uuidValue(QLatin1StringView key, Value v) const;
+    static QUuid uuidAt(const CodingPathNode& at, const Value& v);
     double numberValue(QLatin1StringView key, Value v) const;
     int integerValue(QLatin1StringView key, Value v) const;
     qint64 integer64Value(QLatin1StringView key, Value v) const;
@@ -148,25 +164,22 @@ private:
     QDateTime dateValue(QLatin1StringView key, Value v) const;
     QDate dayValue(QLatin1StringView key, Value v) const;
     QList<QUuid> uuidListValue(QLatin1StringView key, Value v) const;
+    QJsonObject nestedObjectValue(QLatin1StringView key, Value v) const;
 
     // Finds a key's value; none when the key is absent.
     std::optional<Value> find(QLatin1StringView key) const;
 
+    // Only single-object replies are read from a parsed object; lists are
+    // read from their text.
     const QJsonObject& m_object;
-    // The same entries seen as a CBOR map, which shares the object's storage
-    // and order: its linear key search compares ASCII keys directly, while
-    // the object's sorted search decodes UTF-8 per comparison and costs a
-    // third more on a row of a dozen columns.
-    QCborMap m_keys;
     const json::ScannedObject* m_row = nullptr;
     const CodingPathNode* m_path;
 };
 
 namespace json {
 
-// Parses text as JSON; invalid text fails as data corrupted at the empty path.
-QJsonDocument parse(const QByteArray& body);
-// The reply must be a JSON object; anything else is a type mismatch.
+// The reply must be a JSON object: invalid text fails as data corrupted at
+// the empty path, an array as a type mismatch.
 QJsonObject parseObject(const QByteArray& body);
 
 // A record type T provides `static T fromJson(const JsonReader&)`.
@@ -177,8 +190,6 @@ template <typename T> T decodeObject(const QJsonObject& object) {
 template <typename T> T decodeObject(const QByteArray& body) {
     return decodeObject<T>(parseObject(body));
 }
-
-[[noreturn]] void throwNotAnObjectAt(qsizetype index, QJsonValue::Type type);
 
 // The canonical 36-character text form of a UUID (either letter case); none
 // for anything else, braces included.

@@ -1,7 +1,6 @@
 #include "models/JsonScanner.h"
 
 #include "errors/DecodingError.h"
-#include "models/JsonReader.h"
 
 #include <array>
 #include <charconv>
@@ -36,6 +35,18 @@ bool isDigit(char c) {
 
 bool isContinuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
+}
+
+// A number's digits as a double: too large gives infinity, too small zero,
+// as strtod has it.
+double parseDouble(std::string_view text) {
+    double out = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), out);
+    if (result.ec == std::errc::result_out_of_range) {
+        const std::string copy(text);
+        return std::strtod(copy.c_str(), nullptr);
+    }
+    return out;
 }
 
 // Four hex digits at `p` (already checked by the scanner).
@@ -239,7 +250,8 @@ void Scanner::number(ScannedValue& out) {
     out.text = std::string_view(start, size_t(m_pos - start));
     // A number beyond a double's range either way is refused, as a parsed
     // document refuses it, rather than read as infinity or zero.
-    const double value = toDouble(out);
+    const double value = parseDouble(out.text);
+    out.number = value;
     if (!std::isfinite(value))
         fail();
     if (value == 0) {
@@ -342,18 +354,6 @@ QString toQString(const ScannedValue& value) {
     return out;
 }
 
-double toDouble(const ScannedValue& value) {
-    double out = 0;
-    const auto result =
-        std::from_chars(value.text.data(), value.text.data() + value.text.size(), out);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Too large gives infinity, too small zero, as strtod has it.
-        const std::string text(value.text);
-        return std::strtod(text.c_str(), nullptr);
-    }
-    return out;
-}
-
 qint64 toInteger(const ScannedValue& value, qint64 fallback) {
     if (!value.integral)
         return fallback;
@@ -375,9 +375,44 @@ std::vector<ScannedValue> arrayItems(const ScannedValue& array) {
     return out;
 }
 
+const char* jsonTypeName(QJsonValue::Type type) {
+    switch (type) {
+    case QJsonValue::Null:
+        return "null";
+    case QJsonValue::Bool:
+        return "a bool";
+    case QJsonValue::Double:
+        return "a number";
+    case QJsonValue::String:
+        return "a string";
+    case QJsonValue::Array:
+        return "an array";
+    case QJsonValue::Object:
+        return "a dictionary";
+    case QJsonValue::Undefined:
+        break;
+    }
+    return "nothing";
+}
+
 void throwNotValidJson() {
     throw DecodingError(DecodingError::Kind::DataCorrupted, {},
                         QStringLiteral("The given data was not valid JSON."));
+}
+
+void throwNotAnObjectAt(qsizetype index, QJsonValue::Type type) {
+    const QStringList path{QStringLiteral("[%1]").arg(index)};
+    if (type == QJsonValue::Null) {
+        throw DecodingError(
+            DecodingError::Kind::ValueNotFound, path,
+            QStringLiteral("Expected Dictionary<String, Any> value but found null instead."),
+            QString(), QStringLiteral("Dictionary<String, Any>"));
+    }
+    throw DecodingError(
+        DecodingError::Kind::TypeMismatch, path,
+        QStringLiteral("Expected to decode Dictionary<String, Any> but found %1 instead.")
+            .arg(QLatin1StringView(jsonTypeName(type))),
+        QString(), QStringLiteral("Dictionary<String, Any>"));
 }
 
 RowStream::RowStream(const QByteArray& body)

@@ -46,6 +46,7 @@ struct ScannedValue {
     bool escaped = false;  // a string holding backslash escapes
     bool ascii = true;     // a string of ASCII bytes only
     bool integral = false; // a number written without fraction or exponent
+    double number = 0;     // a number's value, read once while scanning
 };
 
 struct ScannedMember {
@@ -108,7 +109,9 @@ private:
 // A string's text with escapes resolved (a string value only).
 QString toQString(const ScannedValue& value);
 // A number's value (a number value only).
-double toDouble(const ScannedValue& value);
+inline double toDouble(const ScannedValue& value) {
+    return value.number;
+}
 // A number written as an integer that fits in 64 bits, exactly; `fallback`
 // otherwise.
 qint64 toInteger(const ScannedValue& value, qint64 fallback);
@@ -141,7 +144,12 @@ private:
     bool m_done = false;
 };
 
+// How failures name a JSON type: "a string", "null", ...
+const char* jsonTypeName(QJsonValue::Type type);
+
 // The failure for text that is not valid JSON.
 [[noreturn]] void throwNotValidJson();
+// The failure for a list element at `index` that is not an object.
+[[noreturn]] void throwNotAnObjectAt(qsizetype index, QJsonValue::Type type);
 
 } // namespace json

@@ -41,8 +41,7 @@ JsonWriter& JsonWriter::optionalUuid(QLatin1StringView key, const std::optional<
 JsonWriter& JsonWriter::number(QLatin1StringView key, double value) {
     // QJsonValue would silently turn inf and nan into null.
     if (!std::isfinite(value)) {
-        throw EncodingError(QString(key),
-                            QStringLiteral("Unable to encode %1 directly in JSON.").arg(value));
+        throw EncodingError(QString(key));
     }
     m_object.insert(key, value);
     return *this;

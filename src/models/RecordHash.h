@@ -1,7 +1,5 @@
 #pragma once
 
-#include "models/Enumeration.h"
-
 #include <QHashFunctions>
 
 #include <optional>
@@ -9,7 +7,7 @@
 
 // Hashing of records over all their fields, consistent with their equality:
 // an absent value hashes apart from every value (the empty text included),
-// timestamps hash as instants, and enumerations by their stored text.
+// timestamps hash as instants, and enumerations by their value.
 namespace record_hash {
 
 template <typename T>
@@ -19,7 +17,7 @@ requires(!std::is_enum_v<T>) size_t part(const T& value) {
 
 template <typename E>
 requires std::is_enum_v<E> size_t part(E value) {
-    return qHash(rawValue(value));
+    return qHash(static_cast<std::underlying_type_t<E>>(value));
 }
 
 template <typename T> size_t part(const std::optional<T>& value) {

@@ -93,7 +93,7 @@ TEST(PrettyErrorText, RealRepliesNameTheFailingField) {
 }
 
 TEST(PrettyErrorText, OtherErrorsGiveTheirDescription) {
-    const EncodingError encoding(u"length_ft"_s, u"Unable to encode inf directly in JSON."_s);
+    const EncodingError encoding(u"length_ft"_s);
     EXPECT_EQ(prettyError(encoding), encoding.description());
     EXPECT_EQ(prettyError(std::runtime_error("socket closed")), u"socket closed"_s);
 }

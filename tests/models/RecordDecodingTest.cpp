@@ -1,7 +1,8 @@
 // Every record against the reading rules: required keys missing or null fail,
 // optional keys missing or null mean no value, a wrong JSON type fails even for
 // an optional field, unknown enumeration text fails, unknown keys are ignored,
-// and a record written back carries the keys it was read with.
+// and a record written back carries the keys it was read with. Each rule holds
+// for both decoders: a list read from its text and a single parsed object.
 #include "models/Asset.h"
 #include "models/Cable.h"
 #include "models/Organization.h"
@@ -32,16 +33,21 @@ struct Field {
     bool required;
 };
 
+// A list is read from its text, a single object from a parsed document.
+enum class Decoder { List, Object };
+
 struct RecordSpec {
     const char* name;
     QJsonObject row; // every key with a value in its written form
     std::vector<Field> fields;
-    // Decodes a one-row list and writes the record back.
-    std::function<QJsonObject(const QByteArray&)> roundTrip;
+    // Decodes a one-row list, or one object, and writes the record back.
+    std::function<QJsonObject(const QByteArray&, Decoder)> roundTrip;
 };
 
-template <typename T> std::function<QJsonObject(const QByteArray&)> roundTripOf() {
-    return [](const QByteArray& body) {
+template <typename T> std::function<QJsonObject(const QByteArray&, Decoder)> roundTripOf() {
+    return [](const QByteArray& body, Decoder decoder) {
+        if (decoder == Decoder::Object)
+            return json::decodeObject<T>(body).toJson();
         const QList<T> rows = json::decodeList<T>(body);
         EXPECT_EQ(rows.size(), 1);
         return rows.value(0).toJson();
@@ -295,97 +301,113 @@ std::optional<QString> refusedText(Kind kind, const QJsonValue& valid) {
     return std::nullopt;
 }
 
-std::optional<DecodingError> decodeFailure(const RecordSpec& spec, const QJsonObject& row) {
-    try {
-        spec.roundTrip(listOf(row));
-    } catch (const DecodingError& e) {
-        return e;
-    }
-    return std::nullopt;
-}
-
 // Readable parameter names in test output.
 void PrintTo(const RecordSpec& s, std::ostream* os) {
     *os << s.name;
 }
 
-class Records : public testing::TestWithParam<RecordSpec> {};
+class Records : public testing::TestWithParam<std::tuple<RecordSpec, Decoder>> {
+protected:
+    const RecordSpec& spec() const { return std::get<0>(GetParam()); }
+    Decoder decoder() const { return std::get<1>(GetParam()); }
+
+    // The row as the decoder under test reads it, written back.
+    QJsonObject roundTrip(const QJsonObject& row) const {
+        const QByteArray body = decoder() == Decoder::List
+                                    ? listOf(row)
+                                    : QJsonDocument(row).toJson(QJsonDocument::Compact);
+        return spec().roundTrip(body, decoder());
+    }
+    std::optional<DecodingError> decodeFailure(const QJsonObject& row) const {
+        try {
+            roundTrip(row);
+        } catch (const DecodingError& e) {
+            return e;
+        }
+        return std::nullopt;
+    }
+    // Where the row's own failures sit: its position in a list, or the top.
+    QStringList rowPath() const {
+        return decoder() == Decoder::List ? QStringList{u"[0]"_s} : QStringList{};
+    }
+    QStringList pathTo(const QString& key) const { return rowPath() << key; }
+};
 
 TEST_P(Records, FullRowWritesBackWithTheKeysItWasReadWith) {
-    const auto& spec = GetParam();
-    EXPECT_EQ(spec.roundTrip(listOf(spec.row)), spec.row);
+    const RecordSpec& spec = this->spec();
+    EXPECT_EQ(roundTrip(spec.row), spec.row);
 }
 
 TEST_P(Records, UnknownKeysAreIgnored) {
-    const auto& spec = GetParam();
+    const RecordSpec& spec = this->spec();
     QJsonObject row = spec.row;
     row.insert(u"some_new_column"_s, QJsonArray{1, 2});
-    EXPECT_EQ(spec.roundTrip(listOf(row)), spec.row);
+    EXPECT_EQ(roundTrip(row), spec.row);
 }
 
 TEST_P(Records, RequiredKeysMissingOrNullFail) {
-    const auto& spec = GetParam();
+    const RecordSpec& spec = this->spec();
     for (const Field& f : spec.fields) {
         if (!f.required)
             continue;
         const QString key = QString::fromLatin1(f.key);
         QJsonObject row = spec.row;
         row.remove(key);
-        auto e = decodeFailure(spec, row);
+        auto e = decodeFailure(row);
         ASSERT_TRUE(e) << spec.name << " without " << f.key;
         EXPECT_EQ(e->kind(), DecodingError::Kind::KeyNotFound) << f.key;
         EXPECT_EQ(e->missingKey(), key);
-        EXPECT_EQ(e->codingPath(), QStringList{u"[0]"_s});
+        EXPECT_EQ(e->codingPath(), rowPath());
 
         row.insert(key, QJsonValue::Null);
-        e = decodeFailure(spec, row);
+        e = decodeFailure(row);
         ASSERT_TRUE(e) << spec.name << " with null " << f.key;
         EXPECT_EQ(e->kind(), DecodingError::Kind::ValueNotFound) << f.key;
-        EXPECT_EQ(e->codingPath(), (QStringList{u"[0]"_s, key}));
+        EXPECT_EQ(e->codingPath(), pathTo(key));
     }
 }
 
 TEST_P(Records, OptionalKeysMissingOrNullHaveNoValue) {
-    const auto& spec = GetParam();
+    const RecordSpec& spec = this->spec();
     for (const Field& f : spec.fields) {
         if (f.required)
             continue;
         const QString key = QString::fromLatin1(f.key);
         QJsonObject expected = spec.row;
         expected.remove(key);
-        EXPECT_EQ(spec.roundTrip(listOf(expected)), expected) << spec.name << " without " << f.key;
+        EXPECT_EQ(roundTrip(expected), expected) << spec.name << " without " << f.key;
         QJsonObject withNull = spec.row;
         withNull.insert(key, QJsonValue::Null);
-        EXPECT_EQ(spec.roundTrip(listOf(withNull)), expected) << spec.name << " null " << f.key;
+        EXPECT_EQ(roundTrip(withNull), expected) << spec.name << " null " << f.key;
     }
 }
 
 TEST_P(Records, EmptyTextIsAValue) {
-    const auto& spec = GetParam();
+    const RecordSpec& spec = this->spec();
     for (const Field& f : spec.fields) {
         if (f.kind != Kind::Text)
             continue;
         QJsonObject row = spec.row;
         row.insert(QString::fromLatin1(f.key), u""_s);
-        EXPECT_EQ(spec.roundTrip(listOf(row)), row) << spec.name << " empty " << f.key;
+        EXPECT_EQ(roundTrip(row), row) << spec.name << " empty " << f.key;
     }
 }
 
 TEST_P(Records, WrongJsonTypeFailsEvenWhenOptional) {
-    const auto& spec = GetParam();
+    const RecordSpec& spec = this->spec();
     for (const Field& f : spec.fields) {
         const QString key = QString::fromLatin1(f.key);
         QJsonObject row = spec.row;
         row.insert(key, wrongType(f.kind));
-        const auto e = decodeFailure(spec, row);
+        const auto e = decodeFailure(row);
         ASSERT_TRUE(e) << spec.name << " wrong type " << f.key;
         EXPECT_EQ(e->kind(), DecodingError::Kind::TypeMismatch) << f.key;
-        EXPECT_EQ(e->codingPath(), (QStringList{u"[0]"_s, key}));
+        EXPECT_EQ(e->codingPath(), pathTo(key));
     }
 }
 
 TEST_P(Records, RefusedTextIsDataCorrupted) {
-    const auto& spec = GetParam();
+    const RecordSpec& spec = this->spec();
     for (const Field& f : spec.fields) {
         const QString key = QString::fromLatin1(f.key);
         const auto text = refusedText(f.kind, spec.row.value(key));
@@ -393,24 +415,27 @@ TEST_P(Records, RefusedTextIsDataCorrupted) {
             continue;
         QJsonObject row = spec.row;
         row.insert(key, *text);
-        const auto e = decodeFailure(spec, row);
+        const auto e = decodeFailure(row);
         ASSERT_TRUE(e) << spec.name << " refused " << f.key;
         EXPECT_EQ(e->kind(), DecodingError::Kind::DataCorrupted) << f.key;
-        EXPECT_EQ(e->codingPath(), (QStringList{u"[0]"_s, key}));
+        EXPECT_EQ(e->codingPath(), pathTo(key));
         if (f.kind == Kind::Date || f.kind == Kind::Day) {
             EXPECT_EQ(e->debugDescription(), u"Unrecognized date format: "_s + *text);
         }
     }
 }
 
-TEST_P(Records, OneBadRowFailsTheWholeListAtItsPosition) {
+// Positions of rows only exist in lists.
+class RecordLists : public testing::TestWithParam<RecordSpec> {};
+
+TEST_P(RecordLists, OneBadRowFailsTheWholeListAtItsPosition) {
     const auto& spec = GetParam();
     const Field& first = spec.fields.front();
     QJsonObject bad = spec.row;
     bad.remove(QString::fromLatin1(first.key));
     QJsonArray rows{spec.row, spec.row, spec.row, bad};
     try {
-        spec.roundTrip(QJsonDocument(rows).toJson());
+        spec.roundTrip(QJsonDocument(rows).toJson(), Decoder::List);
         FAIL() << spec.name;
     } catch (const DecodingError& e) {
         EXPECT_EQ(e.codingPath(), QStringList{u"[3]"_s});
@@ -420,7 +445,17 @@ TEST_P(Records, OneBadRowFailsTheWholeListAtItsPosition) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, Records, testing::ValuesIn(specs()),
+std::string nameOf(const testing::TestParamInfo<std::tuple<RecordSpec, Decoder>>& info) {
+    const bool inList = std::get<1>(info.param) == Decoder::List;
+    return std::string(std::get<0>(info.param).name) + (inList ? "InList" : "AsObject");
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Records,
+                         testing::Combine(testing::ValuesIn(specs()),
+                                          testing::Values(Decoder::List, Decoder::Object)),
+                         nameOf);
+
+INSTANTIATE_TEST_SUITE_P(All, RecordLists, testing::ValuesIn(specs()),
                          [](const testing::TestParamInfo<RecordSpec>& info) {
                              return std::string(info.param.name);
                          });

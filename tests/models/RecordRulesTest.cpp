@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -207,19 +210,79 @@ TEST(TeamMemberRecord, SiteIdElementsAreCheckedWithTheirPosition) {
     EXPECT_TRUE(empty[0].siteIds.isEmpty());
 }
 
+// Both decoders read every rule alike: a single object from a parsed document
+// and a list from its text.
+template <typename T> std::vector<std::function<T(const QByteArray&)>> bothDecoders() {
+    return {[](const QByteArray& row) { return json::decodeObject<T>(row); },
+            [](const QByteArray& row) { return json::decodeList<T>("[" + row + "]").value(0); }};
+}
+
+TEST(TeamMemberRecord, BadSiteIdElementsFailAtTheirPosition) {
+    const QByteArray row =
+        R"({"id":"6f1c2d3e-4a5b-4c6d-8e9f-0a1b2c3d4e5f","organization_id":"aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee","name":"n","email":"","role":"","phone":"","site_ids":["aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee",%1]})";
+    struct Case {
+        const char* element;
+        DecodingError::Kind kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {R"("nope")", DecodingError::Kind::DataCorrupted,
+         "Attempted to decode UUID from invalid UUID string."},
+        {"null", DecodingError::Kind::ValueNotFound, "Expected UUID value but found null instead."},
+        {"3", DecodingError::Kind::TypeMismatch,
+         "Expected to decode UUID but found a number instead."},
+    };
+    const auto decoders = bothDecoders<TeamMember>();
+    for (size_t d = 0; d < decoders.size(); ++d) {
+        for (const Case& c : cases) {
+            try {
+                decoders[d](QByteArray(row).replace("%1", c.element));
+                ADD_FAILURE() << c.element;
+            } catch (const DecodingError& e) {
+                EXPECT_EQ(e.kind(), c.kind) << c.element << " decoder " << d;
+                EXPECT_EQ(e.debugDescription(), QString::fromLatin1(c.text)) << c.element;
+                const QString at = d == 0 ? u"site_ids.[1]"_s : u"[0].site_ids.[1]"_s;
+                EXPECT_EQ(e.codingPath().join(u'.'), at) << c.element << " decoder " << d;
+            }
+        }
+        const QByteArray good =
+            QByteArray(row).replace("%1", R"("6F1C2D3E-4A5B-4C6D-8E9F-0A1B2C3D4E5F")");
+        EXPECT_EQ(decoders[d](good).siteIds, (QList<QUuid>{kB, kA})) << "decoder " << d;
+    }
+}
+
 TEST(TurnoverRecord, SortOrderIsAWhole64BitNumber) {
     const QByteArray row =
         R"({"id":"6f1c2d3e-4a5b-4c6d-8e9f-0a1b2c3d4e5f","organization_id":"aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee","site_id":"aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee","item":"x","complete":true,"sort_order":%1})";
-    EXPECT_EQ(json::decodeObject<TurnoverItem>(QByteArray(row).replace("%1", "-3")).sortOrder, -3);
-    EXPECT_EQ(json::decodeObject<TurnoverItem>(QByteArray(row).replace("%1", "9007199254740993"))
-                  .sortOrder,
-              Q_INT64_C(9007199254740993));
-    for (const char* bad : {"1.5", "1e30"}) {
-        try {
-            json::decodeObject<TurnoverItem>(QByteArray(row).replace("%1", bad));
-            FAIL() << bad;
-        } catch (const DecodingError& e) {
-            EXPECT_EQ(e.kind(), DecodingError::Kind::DataCorrupted) << bad;
+    struct Case {
+        const char* text;
+        std::optional<qint64> read; // none: refused as data corrupted
+    };
+    const Case cases[] = {
+        {"-3", -3},
+        {"9007199254740993", Q_INT64_C(9007199254740993)},
+        // The ends of the range read exactly, though the nearest double to
+        // the top one is 2^63, itself out of range.
+        {"9223372036854775807", std::numeric_limits<qint64>::max()},
+        {"-9223372036854775808", std::numeric_limits<qint64>::min()},
+        {"9223372036854775808", std::nullopt},
+        {"1.5", std::nullopt},
+        {"1e30", std::nullopt},
+    };
+    const auto decoders = bothDecoders<TurnoverItem>();
+    for (size_t d = 0; d < decoders.size(); ++d) {
+        for (const Case& c : cases) {
+            const QByteArray body = QByteArray(row).replace("%1", c.text);
+            if (c.read) {
+                EXPECT_EQ(decoders[d](body).sortOrder, *c.read) << c.text << " decoder " << d;
+                continue;
+            }
+            try {
+                decoders[d](body);
+                ADD_FAILURE() << c.text << " decoder " << d;
+            } catch (const DecodingError& e) {
+                EXPECT_EQ(e.kind(), DecodingError::Kind::DataCorrupted) << c.text;
+            }
         }
     }
 }
