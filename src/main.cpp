@@ -23,7 +23,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTimer>
@@ -31,18 +30,6 @@
 #include <cstdio>
 
 namespace {
-
-ThemePreference preferenceFor(AppTheme theme) {
-    switch (theme) {
-    case AppTheme::Light:
-        return ThemePreference::Light;
-    case AppTheme::Dark:
-        return ThemePreference::Dark;
-    case AppTheme::System:
-        break;
-    }
-    return ThemePreference::System;
-}
 
 QWidget* makeShell(QWidget* parent) {
     return new MainShellView(parent);
@@ -95,10 +82,8 @@ int main(int argc, char* argv[]) {
     QSettings settings;
     AppState state(client.auth(), loader, settings);
 
-    appearance->setPreference(preferenceFor(state.theme()));
-    QObject::connect(&state, &AppState::themeChanged, appearance, [appearance](AppTheme theme) {
-        appearance->setPreference(preferenceFor(theme));
-    });
+    appearance->setPreference(state.theme());
+    QObject::connect(&state, &AppState::themeChanged, appearance, &Appearance::setPreference);
 
     // Tokens refresh on their own only while the program is in front.
     client.auth().setApplicationActive(QGuiApplication::applicationState() ==

@@ -1,9 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QString>
-
-#include <optional>
 
 namespace AppEnums {
 Q_NAMESPACE

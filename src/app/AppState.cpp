@@ -1,5 +1,6 @@
 #include "app/AppState.h"
 
+#include "app/AppServices.h"
 #include "app/AuthPort.h"
 #include "app/OrganizationLoader.h"
 
@@ -8,9 +9,7 @@
 
 #include <exception>
 
-namespace {
-constexpr const char* kStateProperty = "tw_appState";
-}
+namespace {}
 
 struct AppState::Private {
     Private(AuthPort& port, OrganizationLoader& loader, QSettings& settings)
@@ -84,10 +83,6 @@ const std::optional<QString>& AppState::lastError() const {
 AuthClient& AppState::auth() const {
     Q_ASSERT(d->client != nullptr);
     return *d->client;
-}
-
-AuthPort& AppState::authPort() const {
-    return d->auth;
 }
 
 void AppState::setPhase(Phase phase) {
@@ -168,17 +163,8 @@ std::optional<AppTheme> AppState::themeFromRawValue(const QString& raw) {
 }
 
 AppState* AppState::of(const QObject* widget) {
-    for (const QObject* o = widget; o != nullptr; o = o->parent()) {
-        const QVariant v = o->property(kStateProperty);
-        if (v.isValid())
-            return qobject_cast<AppState*>(v.value<QObject*>());
-    }
-    return nullptr;
-}
-
-void AppState::attachTo(QObject* window) {
-    if (window != nullptr)
-        window->setProperty(kStateProperty, QVariant::fromValue<QObject*>(this));
+    const AppServices* services = AppServices::of(widget);
+    return services != nullptr ? services->state : nullptr;
 }
 
 void AppState::clearWorkspaceAndSignOut() {

@@ -66,13 +66,11 @@ public:
     void setLastError(std::optional<QString> error);
 
     AuthClient& auth() const;
-    AuthPort& authPort() const;
 
-    // The state of the window that holds `widget` (views take it from their
-    // window, never from a global). Null when the widget is not in such a window.
+    // The state of the window that holds `widget`, from the services attached
+    // to it (views take it from their window, never from a global). Null when
+    // the widget is not in such a window.
     static AppState* of(const QObject* widget);
-    // Attaches the state to a top-level window so that `of` finds it.
-    void attachTo(QObject* window);
 
     // None of these report a failure to the caller.
     QCoro::Task<void> bootstrap();

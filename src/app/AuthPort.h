@@ -36,7 +36,6 @@ public:
     QCoro::Task<AuthSession> session() override;
     QCoro::Task<void> signOut() override;
     std::unique_ptr<AuthEventStream> listen() override;
-    AuthClient& client() const { return m_client; }
 
 private:
     AuthClient& m_client;

@@ -1,17 +1,18 @@
 #include "app/MainWindow.h"
 
+#include "app/AppServices.h"
 #include "app/AppState.h"
 
 #include <QEvent>
 
-MainWindow::MainWindow(AppState& state, RootView::ScreenFactory shellFactory, QWidget* parent)
-    : QMainWindow(parent), m_state(state) {
+MainWindow::MainWindow(AppServices& services, RootView::ScreenFactory shellFactory, QWidget* parent)
+    : QMainWindow(parent), m_state(*services.state) {
     setWindowTitle(QStringLiteral("Ternwhistle"));
     setMinimumSize(kMinimumSize);
     resize(kDefaultSize);
     setAttribute(Qt::WA_DeleteOnClose);
-    state.attachTo(this);
-    m_root = new RootView(state, std::move(shellFactory), this);
+    services.attachTo(this);
+    m_root = new RootView(m_state, std::move(shellFactory), this);
     setCentralWidget(m_root);
     m_root->installEventFilter(this);
 }

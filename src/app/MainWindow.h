@@ -4,14 +4,18 @@
 
 #include <QMainWindow>
 
+struct AppServices;
 class AppState;
 
 // One main window: the root view under the menus. Its content's start-up
-// (the state's bootstrap) runs the first time the window is shown.
+// (the state's bootstrap) runs the first time the window is shown. The
+// services are attached before any screen is made, since screens look them
+// up through their window as they are built.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(AppState& state, RootView::ScreenFactory shellFactory, QWidget* parent = nullptr);
+    MainWindow(AppServices& services, RootView::ScreenFactory shellFactory,
+               QWidget* parent = nullptr);
 
     RootView* rootView() const { return m_root; }
 

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 RootView::RootView(AppState& state, ScreenFactory shellFactory, QWidget* parent)
-    : QWidget(parent), m_state(&state), m_shellFactory(std::move(shellFactory)) {
+    : QWidget(parent), m_shellFactory(std::move(shellFactory)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_shown = state.phase();

@@ -21,14 +21,12 @@ public:
     RootView(AppState& state, ScreenFactory shellFactory, QWidget* parent = nullptr);
 
     QWidget* currentScreen() const { return m_screen; }
-    Phase shownPhase() const { return m_shown; }
 
 private:
     void show(Phase phase);
     QWidget* makeScreen(Phase phase);
     void fadeIn(QWidget* screen);
 
-    QPointer<AppState> m_state;
     ScreenFactory m_shellFactory;
     QPointer<QWidget> m_screen;
     Phase m_shown = Phase::Launching;

@@ -21,8 +21,7 @@ WindowFactory::~WindowFactory() {
 }
 
 MainWindow* WindowFactory::newMainWindow() {
-    auto* window = new MainWindow(*m_services.state, m_shellFactory);
-    m_services.attachTo(window);
+    auto* window = new MainWindow(m_services, m_shellFactory);
     buildMenus(window->menuBar(), window);
     return window;
 }

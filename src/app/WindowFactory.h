@@ -6,8 +6,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <memory>
-
 class AppState;
 class MainWindow;
 class QMenuBar;

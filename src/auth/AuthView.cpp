@@ -4,10 +4,12 @@
 #include "app/AppState.h"
 #include "auth/AccountGateway.h"
 #include "auth/LinkButton.h"
+#include "components/FormParts.h"
 #include "components/ProminentButton.h"
 #include "components/Spinner.h"
 #include "theme/Brand.h"
 #include "theme/BrandIconBadge.h"
+#include "theme/BrandLabel.h"
 #include "theme/Fonts.h"
 #include "theme/Icons.h"
 
@@ -87,32 +89,17 @@ QWidget* labeledField(const QString& label, QWidget* control, QWidget* parent) {
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    auto* caption = new QLabel(label, box);
-    QFont font = Fonts::caption();
-    font.setBold(true);
-    caption->setFont(font);
-    caption->setForegroundRole(QPalette::PlaceholderText);
-    layout->addWidget(caption);
+    layout->addWidget(FormParts::fieldCaption(label, box));
     layout->addWidget(control);
     return box;
-}
-
-// Resolved against the screen, not the label: on a theme change the screen
-// hears of the new palette before its children take it on.
-void colourLabel(QLabel* label, const DynamicColor& color, const QWidget* screen) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color.resolve(screen));
-    label->setPalette(palette);
 }
 
 } // namespace
 
 AuthView::AuthView(QWidget* parent) : QWidget(parent) {
     AppServices* services = AppServices::of(parent);
-    AppState* state =
-        services != nullptr && services->state != nullptr ? services->state : AppState::of(parent);
     Q_ASSERT(services != nullptr && services->accountGateway != nullptr);
-    m_model = new AuthViewModel(*services->accountGateway, state, this);
+    m_model = new AuthViewModel(*services->accountGateway, services->state, this);
     build();
 }
 
@@ -218,32 +205,22 @@ QWidget* AuthView::buildFormPanel() {
     fields->addWidget(m_passwordRow);
     layout->addLayout(fields);
 
-    m_error = new QLabel(column);
+    m_error = new BrandLabel(QString(), Brand::danger, column);
     m_error->setObjectName(QStringLiteral("error"));
-    m_error->setTextFormat(Qt::PlainText);
     m_error->setWordWrap(true);
     m_error->setFont(Fonts::callout());
     layout->addWidget(m_error);
-    m_status = new QLabel(column);
+    m_status = new BrandLabel(QString(), Brand::success, column);
     m_status->setObjectName(QStringLiteral("status"));
-    m_status->setTextFormat(Qt::PlainText);
     m_status->setWordWrap(true);
     m_status->setFont(Fonts::callout());
     layout->addWidget(m_status);
 
-    m_primary = new ProminentButton(QString(), column);
+    const FormParts::BusyButton primary = FormParts::busyButton(QString(), column);
+    m_primary = primary.button;
+    m_spinner = primary.spinner;
     m_primary->setObjectName(QStringLiteral("primary"));
-    m_primary->setTint(Brand::primary);
-    m_primary->setAutoDefault(false);
     m_primary->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    QFont buttonFont = m_primary->font();
-    buttonFont.setWeight(QFont::DemiBold);
-    m_primary->setFont(buttonFont);
-    auto* buttonLayout = new QHBoxLayout(m_primary);
-    buttonLayout->setContentsMargins(12, 0, 12, 0);
-    m_spinner = new Spinner(Spinner::Size::Small, m_primary);
-    buttonLayout->addWidget(m_spinner, 0, Qt::AlignVCenter);
-    buttonLayout->addStretch(1);
     layout->addWidget(m_primary);
 
     auto* links = new QHBoxLayout;
@@ -283,10 +260,8 @@ void AuthView::renderFooter() {
 
 void AuthView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && m_footer != nullptr) {
+    if (event->type() == QEvent::PaletteChange && m_footer != nullptr)
         renderFooter();
-        render();
-    }
 }
 
 void AuthView::render() {
@@ -317,10 +292,8 @@ void AuthView::render() {
 
     m_error->setVisible(m.errorMessage().has_value());
     m_error->setText(m.errorMessage().value_or(QString()));
-    colourLabel(m_error, Brand::danger, this);
     m_status->setVisible(m.statusMessage().has_value());
     m_status->setText(m.statusMessage().value_or(QString()));
-    colourLabel(m_status, Brand::success, this);
 
     m_spinner->setVisible(m.isWorking());
     m_primary->setEnabled(!m.isWorking() && m.isFormValid());

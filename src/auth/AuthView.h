@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-#include <memory>
-
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -37,7 +35,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    std::unique_ptr<AccountGateway> m_ownedAccounts;
     AuthViewModel* m_model = nullptr;
 
     QLabel* m_title = nullptr;

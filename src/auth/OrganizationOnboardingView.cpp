@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "auth/BoundedWrapLabel.h"
 #include "auth/LinkButton.h"
+#include "components/FormParts.h"
 #include "components/ProminentButton.h"
 #include "components/Spinner.h"
 #include "theme/Brand.h"
@@ -20,8 +21,7 @@
 OrganizationOnboardingView::OrganizationOnboardingView(QWidget* parent) : QWidget(parent) {
     AppServices* services = AppServices::of(parent);
     Q_ASSERT(services != nullptr && services->organizations != nullptr);
-    AppState* state = services->state != nullptr ? services->state : AppState::of(parent);
-    m_model = new OnboardingViewModel(*services->organizations, state, this);
+    m_model = new OnboardingViewModel(*services->organizations, services->state, this);
     build();
 }
 
@@ -70,12 +70,7 @@ void OrganizationOnboardingView::build() {
 
     auto* field = new QVBoxLayout;
     field->setSpacing(8);
-    auto* caption = new QLabel(QStringLiteral("Company or workspace name"), this);
-    QFont captionFont = Fonts::caption();
-    captionFont.setBold(true);
-    caption->setFont(captionFont);
-    caption->setForegroundRole(QPalette::PlaceholderText);
-    field->addWidget(caption);
+    field->addWidget(FormParts::fieldCaption(QStringLiteral("Company or workspace name"), this));
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("orgName"));
     m_name->setPlaceholderText(QStringLiteral("Acme Security & Integrations"));
@@ -94,19 +89,12 @@ void OrganizationOnboardingView::build() {
     m_error->setFont(Fonts::callout());
     layout->addWidget(m_error, 0, Qt::AlignHCenter);
 
-    m_create = new ProminentButton(QStringLiteral("Create Workspace"), this);
+    const FormParts::BusyButton create =
+        FormParts::busyButton(QStringLiteral("Create Workspace"), this);
+    m_create = create.button;
+    m_spinner = create.spinner;
     m_create->setObjectName(QStringLiteral("create"));
-    m_create->setTint(Brand::primary);
-    m_create->setAutoDefault(false);
-    QFont buttonFont = m_create->font();
-    buttonFont.setWeight(QFont::DemiBold);
-    m_create->setFont(buttonFont);
     m_create->setFixedWidth(220);
-    auto* buttonLayout = new QHBoxLayout(m_create);
-    buttonLayout->setContentsMargins(12, 0, 12, 0);
-    m_spinner = new Spinner(Spinner::Size::Small, m_create);
-    buttonLayout->addWidget(m_spinner, 0, Qt::AlignVCenter);
-    buttonLayout->addStretch(1);
     layout->addWidget(m_create, 0, Qt::AlignHCenter);
 
     m_signOut = new LinkButton(QStringLiteral("Sign out"), this);

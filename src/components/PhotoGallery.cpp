@@ -7,10 +7,10 @@
 #include "components/Spinner.h"
 #include "services/PhotosService.h"
 #include "theme/Brand.h"
+#include "theme/BrandLabel.h"
 #include "theme/Fonts.h"
 #include "theme/Icons.h"
 
-#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,7 +41,7 @@ PhotoGallery::PhotoGallery(PhotosService& service, QUuid organizationId,
       m_network(new QNetworkAccessManager(this)), m_picker(&PhotoGallery::pickImageFiles) {
     setObjectName(QStringLiteral("photoGallery"));
     build();
-    connect(m_model, &PhotoGalleryViewModel::photosChanged, this, &PhotoGallery::refresh);
+    connect(m_model, &PhotoGalleryViewModel::photosChanged, this, &PhotoGallery::showPhotos);
     connect(m_model, &PhotoGalleryViewModel::isLoadingChanged, this, &PhotoGallery::refresh);
     connect(m_model, &PhotoGalleryViewModel::errorChanged, this, &PhotoGallery::refresh);
     connect(m_model, &PhotoGalleryViewModel::isUploadingChanged, this, &PhotoGallery::refresh);
@@ -49,7 +49,7 @@ PhotoGallery::PhotoGallery(PhotosService& service, QUuid organizationId,
     connect(m_grid, &PhotoGalleryGrid::removeRequested, this,
             [this](const Photo& photo) { m_model->remove(photo); });
     connect(m_addPhoto, &QPushButton::clicked, this, &PhotoGallery::pickFiles);
-    refresh();
+    showPhotos();
 }
 
 PhotoGallery::~PhotoGallery() = default;
@@ -87,9 +87,8 @@ void PhotoGallery::build() {
     m_dropArea = new PhotoGalleryDropArea(*m_model, this);
     column->addWidget(m_dropArea);
 
-    m_error = new QLabel(this);
+    m_error = new BrandLabel(QString(), Brand::danger, this);
     m_error->setObjectName(QStringLiteral("photoError"));
-    m_error->setTextFormat(Qt::PlainText);
     m_error->setWordWrap(true);
     m_error->setFont(Fonts::caption());
     column->addWidget(m_error);
@@ -106,8 +105,11 @@ void PhotoGallery::build() {
     uploading->addWidget(uploadingText);
     uploading->addStretch(1);
     column->addWidget(m_uploadingRow);
+}
 
-    changeEvent(nullptr);
+void PhotoGallery::showPhotos() {
+    m_grid->setPhotos(m_model->photos());
+    refresh();
 }
 
 void PhotoGallery::refresh() {
@@ -122,7 +124,6 @@ void PhotoGallery::refresh() {
     const bool spinnerOnly = hasId && model.isLoading() && empty;
     m_loadingRow->setVisible(spinnerOnly);
     m_grid->setVisible(hasId && !spinnerOnly && !empty);
-    m_grid->setPhotos(model.photos());
     m_dropArea->setVisible(hasId && !spinnerOnly);
     // Alone it is a generous target; under the grid it steps back.
     m_dropArea->setFixedHeight(empty ? 80 : 56);
@@ -134,20 +135,7 @@ void PhotoGallery::refresh() {
 
 void PhotoGallery::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!m_loadedOnce && m_model->entityId()) {
-        m_loadedOnce = true;
-        m_model->load();
-    }
-}
-
-void PhotoGallery::changeEvent(QEvent* event) {
-    if (event)
-        QWidget::changeEvent(event);
-    if (!event || event->type() == QEvent::PaletteChange) {
-        QPalette palette = m_error->palette();
-        palette.setColor(QPalette::WindowText, Brand::danger.resolve(this));
-        m_error->setPalette(palette);
-    }
+    m_model->loadIfNeeded();
 }
 
 void PhotoGallery::pickFiles() {

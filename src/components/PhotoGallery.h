@@ -55,16 +55,15 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void build();
+    void showPhotos();
     void refresh();
 
     PhotoGalleryViewModel* m_model = nullptr;
     QNetworkAccessManager* m_network = nullptr;
     FilePicker m_picker;
-    bool m_loadedOnce = false;
 
     QPushButton* m_addPhoto = nullptr;
     QLabel* m_saveFirst = nullptr;

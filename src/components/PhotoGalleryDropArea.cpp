@@ -17,7 +17,6 @@ PhotoGalleryDropArea::PhotoGalleryDropArea(PhotoGalleryViewModel& model, QWidget
     : QWidget(parent), m_model(model) {
     setObjectName(QStringLiteral("photoDropArea"));
     setAcceptDrops(true);
-    setMinimumHeight(56);
 
     auto* column = new QVBoxLayout(this);
     column->setSpacing(4);

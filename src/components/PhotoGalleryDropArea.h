@@ -4,7 +4,6 @@
 
 class PhotoGalleryViewModel;
 class QLabel;
-class SymbolView;
 
 // The dashed area that takes dropped files. It lights up under any drag that
 // offers files or images, whatever the role; whether the drop is taken is the

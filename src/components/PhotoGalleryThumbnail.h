@@ -5,8 +5,6 @@
 #include <QImage>
 #include <QWidget>
 
-#include <functional>
-
 class PhotosService;
 class QAbstractButton;
 class QNetworkAccessManager;

@@ -3,6 +3,8 @@
 #include "app/ReadableDescription.h"
 #include "services/PhotosService.h"
 
+#include <QPointer>
+
 PhotoGalleryViewModel::PhotoGalleryViewModel(PhotosService& service, QUuid organizationId,
                                              Photo::EntityType entityType,
                                              std::optional<QUuid> entityId, bool canWrite,
@@ -24,7 +26,10 @@ void PhotoGalleryViewModel::setEntityId(std::optional<QUuid> entityId) {
         return;
     m_entityId = entityId;
     ++m_loadGeneration;
+    ++m_recordGeneration;
     setLoading(false);
+    // An upload still running belongs to the record left behind.
+    setUploading(false);
     Q_EMIT entityIdChanged();
     if (m_entityId)
         load();
@@ -34,6 +39,7 @@ QCoro::Task<void> PhotoGalleryViewModel::load() {
     if (!m_entityId)
         co_return;
     const QUuid entityId = *m_entityId;
+    m_loadStartedFor = entityId;
     const quint64 generation = ++m_loadGeneration;
     QPointer<PhotoGalleryViewModel> self(this);
     setLoading(true);
@@ -56,10 +62,16 @@ QCoro::Task<void> PhotoGalleryViewModel::load() {
     setLoading(false);
 }
 
+void PhotoGalleryViewModel::loadIfNeeded() {
+    if (m_entityId && m_loadStartedFor != m_entityId)
+        load();
+}
+
 QCoro::Task<void> PhotoGalleryViewModel::upload(QStringList filePaths) {
     if (!m_entityId)
         co_return;
     const QUuid entityId = *m_entityId;
+    const quint64 record = m_recordGeneration;
     QPointer<PhotoGalleryViewModel> self(this);
     setUploading(true);
     setError(std::nullopt);
@@ -73,6 +85,10 @@ QCoro::Task<void> PhotoGalleryViewModel::upload(QStringList filePaths) {
         }
         if (!self)
             co_return;
+        // Another record is showing now: the user asked for these files, so
+        // the rest still go up, but what happens to them is not its news.
+        if (record != m_recordGeneration)
+            continue;
         if (stored) {
             QList<Photo> photos = m_photos;
             photos.prepend(std::move(*stored));
@@ -81,7 +97,8 @@ QCoro::Task<void> PhotoGalleryViewModel::upload(QStringList filePaths) {
             setError(readableDescription(failure));
         }
     }
-    setUploading(false);
+    if (record == m_recordGeneration)
+        setUploading(false);
 }
 
 QCoro::Task<void> PhotoGalleryViewModel::remove(Photo photo) {

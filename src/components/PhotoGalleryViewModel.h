@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -55,6 +54,8 @@ public:
     // Reads the record's list; the returned list replaces the shown one. A
     // failure keeps the shown photos and leaves its text in `error`.
     QCoro::Task<void> load();
+    // Reads the list unless a read was already started for this record.
+    void loadIfNeeded();
     // Uploads the files one after another; each new photo goes first. A file
     // that fails leaves its text in `error` and the run goes on with the next.
     QCoro::Task<void> upload(QStringList filePaths);
@@ -93,4 +94,7 @@ private:
     bool m_isTargeted = false;
     // Tells a load's answer for an earlier id from the current one.
     quint64 m_loadGeneration = 0;
+    std::optional<QUuid> m_loadStartedFor;
+    // Tells an upload run for a record shown earlier from one for this record.
+    quint64 m_recordGeneration = 0;
 };

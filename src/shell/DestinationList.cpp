@@ -89,7 +89,8 @@ void DestinationList::changeEvent(QEvent* event) {
 void DestinationList::applyColors() {
     for (int i = 0; i < count(); ++i) {
         QListWidgetItem* row = item(i);
-        const bool isHeader = !row->data(kDestinationRole).isValid();
-        row->setForeground(isHeader ? Brand::textMuted.resolve(this) : Brand::text.resolve(this));
+        // Section headers are disabled rows, which the style would fade.
+        if (!row->data(kDestinationRole).isValid())
+            row->setForeground(Brand::textMuted.resolve(this));
     }
 }

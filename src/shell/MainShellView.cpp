@@ -9,43 +9,12 @@
 #include "shell/ShellFooter.h"
 #include "shell/WorkspaceHeader.h"
 #include "theme/Brand.h"
+#include "theme/BrandBackground.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QSplitter>
 #include <QVBoxLayout>
-
-namespace {
-
-// A column filled edge to edge with a palette colour resolved at paint time, so
-// a theme change repaints it without rebuilding anything.
-class FilledColumn : public QWidget {
-public:
-    FilledColumn(const DynamicColor& fill, QWidget* parent) : QWidget(parent), m_fill(fill) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), m_fill.resolve(this));
-    }
-
-private:
-    DynamicColor m_fill;
-};
-
-// The scheme is read from the shell: on a theme change the shell hears of the
-// new palette before the column inherits it.
-QWidget* screenColumnStyle(QWidget* column, const QWidget* shell) {
-    QPalette palette = column->palette();
-    palette.setColor(QPalette::WindowText, Brand::text.resolve(shell));
-    palette.setColor(QPalette::Text, Brand::text.resolve(shell));
-    palette.setColor(QPalette::Highlight, Brand::accent.resolve(shell));
-    column->setPalette(palette);
-    return column;
-}
-
-} // namespace
 
 MainShellView::MainShellView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("mainShell"));
@@ -58,7 +27,7 @@ MainShellView::MainShellView(QWidget* parent) : QWidget(parent) {
     splitter->setHandleWidth(1);
     outer->addWidget(splitter);
 
-    auto* sidebar = new FilledColumn(Brand::sidebar, splitter);
+    auto* sidebar = new BrandBackground(Brand::sidebar, splitter);
     sidebar->setObjectName(QStringLiteral("sidebar"));
     sidebar->setMinimumWidth(230);
     auto* sidebarColumn = new QVBoxLayout(sidebar);
@@ -71,9 +40,8 @@ MainShellView::MainShellView(QWidget* parent) : QWidget(parent) {
     sidebarColumn->addWidget(m_list, 1);
     sidebarColumn->addWidget(m_footer);
 
-    m_detail = new FilledColumn(Brand::bg, splitter);
+    m_detail = new BrandBackground(Brand::bg, splitter);
     m_detail->setObjectName(QStringLiteral("detailColumn"));
-    screenColumnStyle(m_detail, this);
     m_detailLayout = new QVBoxLayout(m_detail);
     m_detailLayout->setContentsMargins(0, 0, 0, 0);
 
@@ -103,9 +71,6 @@ bool MainShellView::event(QEvent* event) {
     case QEvent::Show:
         bindState();
         break;
-    case QEvent::PaletteChange:
-        screenColumnStyle(m_detail, this);
-        break;
     default:
         break;
     }
@@ -114,10 +79,6 @@ bool MainShellView::event(QEvent* event) {
 
 void MainShellView::bindState() {
     AppState* state = AppState::of(this);
-    if (!state) {
-        if (AppServices* services = AppServices::of(this))
-            state = services->state;
-    }
     if (state == m_state)
         return;
     if (m_state)

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -43,10 +44,8 @@ QCoro::Task<void> grabBothThemes(Walk& walk, const QString& name) {
         co_await settle();
         if (!walk.window)
             co_return;
-        const QString file =
-            walk.folder.filePath(QStringLiteral("%1-%2.png")
-                                     .arg(name, theme == AppTheme::Light ? QStringLiteral("light")
-                                                                         : QStringLiteral("dark")));
+        const QString file = walk.folder.filePath(
+            QStringLiteral("%1-%2.png").arg(name, AppState::themeRawValue(theme)));
         if (!walk.window->grab().save(file))
             std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(file));
         else
@@ -56,9 +55,10 @@ QCoro::Task<void> grabBothThemes(Walk& walk, const QString& name) {
     }
 }
 
-QCoro::Task<void> waitForPhase(AppState& state, Phase wanted, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (state.phase() != wanted && std::chrono::steady_clock::now() < deadline)
+// A backend that never answers must not keep the walk from its end.
+QCoro::Task<void> waitWhile(std::function<bool()> condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (condition() && std::chrono::steady_clock::now() < deadline)
         co_await QCoro::sleepFor(100ms);
 }
 
@@ -118,19 +118,14 @@ QCoro::Task<void> seedDemoWorkspace(AppServices& services, QUuid organizationId)
 QCoro::Task<void> run(Walk walk) {
     try {
         co_await grabBothThemes(walk, QStringLiteral("01-launch"));
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (walk.state.phase() == Phase::Launching &&
-               std::chrono::steady_clock::now() < deadline)
-            co_await QCoro::sleepFor(100ms);
+        AppState& state = walk.state;
+        co_await waitWhile([&state] { return state.phase() == Phase::Launching; });
 
         if (walk.state.phase() == Phase::SignedOut) {
             co_await grabBothThemes(walk, QStringLiteral("02-sign-in"));
             co_await walk.state.auth().signIn(qEnvironmentVariable("TW_SCREENSHOT_EMAIL"),
                                               qEnvironmentVariable("TW_SCREENSHOT_PASSWORD"));
-            const auto signedIn = std::chrono::steady_clock::now() + 20s;
-            while (walk.state.phase() == Phase::SignedOut &&
-                   std::chrono::steady_clock::now() < signedIn)
-                co_await QCoro::sleepFor(100ms);
+            co_await waitWhile([&state] { return state.phase() == Phase::SignedOut; });
         }
         if (walk.state.phase() == Phase::NeedsOrganization) {
             co_await grabBothThemes(walk, QStringLiteral("03-onboarding"));
@@ -146,7 +141,7 @@ QCoro::Task<void> run(Walk walk) {
                 co_await walk.state.loadOrganization();
             }
         }
-        co_await waitForPhase(walk.state, Phase::Ready, 20s);
+        co_await waitWhile([&state] { return state.phase() != Phase::Ready; });
         MainShellView* shell = walk.window ? walk.window->findChild<MainShellView*>() : nullptr;
         if (!shell) {
             std::fprintf(stderr, "screenshots: the shell never showed\n");

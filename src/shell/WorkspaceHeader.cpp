@@ -7,20 +7,9 @@
 #include "theme/BrandTag.h"
 #include "theme/Fonts.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
-namespace {
-
-void setTextColor(QLabel* label, const QColor& color) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
-} // namespace
 
 WorkspaceHeader::WorkspaceHeader(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("workspaceHeader"));
@@ -41,6 +30,7 @@ WorkspaceHeader::WorkspaceHeader(QWidget* parent) : QWidget(parent) {
     details->setSpacing(6);
     m_caption = new QLabel(QStringLiteral("Workspace"), this);
     m_caption->setFont(Fonts::tracked(Fonts::monospaced(9, QFont::DemiBold), 1.6));
+    m_caption->setForegroundRole(QPalette::PlaceholderText);
     details->addWidget(m_caption);
 
     m_name = new QLabel(this);
@@ -59,7 +49,6 @@ WorkspaceHeader::WorkspaceHeader(QWidget* parent) : QWidget(parent) {
     details->addWidget(m_role, 0, Qt::AlignLeading);
     column->addLayout(details);
 
-    applyColors();
     refresh();
 }
 
@@ -86,16 +75,4 @@ void WorkspaceHeader::refresh() {
     m_role->setVisible(membership != nullptr);
     if (membership)
         m_role->setText(displayName(membership->role));
-}
-
-void WorkspaceHeader::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
-}
-
-void WorkspaceHeader::applyColors() {
-    setTextColor(m_wordmark, Brand::text.resolve(this));
-    setTextColor(m_caption, Brand::textMuted.resolve(this));
-    setTextColor(m_name, Brand::text.resolve(this));
 }

@@ -20,12 +20,8 @@ public:
     QLabel* workspaceNameLabel() const { return m_name; }
     BrandTag* roleTag() const { return m_role; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void refresh();
-    void applyColors();
 
     QPointer<AppState> m_state;
     QLabel* m_wordmark = nullptr;

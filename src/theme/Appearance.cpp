@@ -22,21 +22,20 @@ Appearance* Appearance::forDesktop(QObject* parent) {
     return new Appearance(new PortalColorScheme, parent);
 }
 
-ColorScheme Appearance::effectiveScheme(ThemePreference preference,
-                                        std::optional<ColorScheme> desktop,
+ColorScheme Appearance::effectiveScheme(AppTheme preference, std::optional<ColorScheme> desktop,
                                         ColorScheme paletteFallback) {
     switch (preference) {
-    case ThemePreference::Light:
+    case AppTheme::Light:
         return ColorScheme::Light;
-    case ThemePreference::Dark:
+    case AppTheme::Dark:
         return ColorScheme::Dark;
-    case ThemePreference::System:
+    case AppTheme::System:
         break;
     }
     return desktop.value_or(paletteFallback);
 }
 
-void Appearance::setPreference(ThemePreference preference) {
+void Appearance::setPreference(AppTheme preference) {
     if (preference == m_preference)
         return;
     m_preference = preference;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppEnums.h"
 #include "theme/Brand.h"
 
 #include <QObject>
@@ -8,9 +9,6 @@
 #include <optional>
 
 class SystemColorScheme;
-
-// The user's theme choice; the same three values the theme preference stores.
-enum class ThemePreference { System, Light, Dark };
 
 // Holds the scheme the program's windows are drawn in and keeps the application
 // palette in step with it. The application object owns the one instance; views
@@ -26,8 +24,7 @@ public:
     // An instance that follows the desktop through the settings portal.
     static Appearance* forDesktop(QObject* parent = nullptr);
 
-    ThemePreference preference() const { return m_preference; }
-    void setPreference(ThemePreference preference);
+    void setPreference(AppTheme preference);
 
     ColorScheme scheme() const { return m_scheme; }
 
@@ -37,8 +34,7 @@ public:
 
     // The theme rule: an explicit choice wins; "system" takes the desktop's
     // stated preference, else the lightness of the desktop palette.
-    static ColorScheme effectiveScheme(ThemePreference preference,
-                                       std::optional<ColorScheme> desktop,
+    static ColorScheme effectiveScheme(AppTheme preference, std::optional<ColorScheme> desktop,
                                        ColorScheme paletteFallback);
 
 Q_SIGNALS:
@@ -49,7 +45,7 @@ private:
 
     QPointer<SystemColorScheme> m_desktop;
     ColorScheme m_paletteFallback;
-    ThemePreference m_preference = ThemePreference::System;
+    AppTheme m_preference = AppTheme::System;
     ColorScheme m_scheme;
     bool m_appliesToApplication = false;
 };

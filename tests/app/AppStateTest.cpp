@@ -1,5 +1,7 @@
 #include "Fakes.h"
 
+#include "app/AppServices.h"
+
 #include <QMetaProperty>
 #include <QSignalSpy>
 
@@ -351,7 +353,9 @@ TEST(AppStateLookup, ViewsFindTheStateThroughTheirWindow) {
     QObject child(&window);
     QObject grandchild(&child);
     EXPECT_EQ(AppState::of(&grandchild), nullptr);
-    h.state->attachTo(&window);
+    AppServices services;
+    services.state = h.state.get();
+    services.attachTo(&window);
     EXPECT_EQ(AppState::of(&grandchild), h.state.get());
     EXPECT_EQ(AppState::of(&window), h.state.get());
 }

@@ -15,8 +15,8 @@
 #include "services/OrganizationService.h"
 #include "support/TestBackend.h"
 
-#include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -27,15 +27,8 @@ using namespace tw::test;
 namespace {
 
 // Runs the event loop until `done` holds or the time is up; true when it held.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
+bool waitUntil(const std::function<bool()>& done) {
+    return QTest::qWaitFor(done, 20000);
 }
 
 // One run of the program: everything it builds at start over a session store
@@ -49,20 +42,12 @@ struct ProgramRun {
           loader(std::make_unique<ServiceOrganizationLoader>(*organizations)),
           state(std::make_unique<AppState>(client->auth(), *loader, settings)) {}
 
-    // The state goes before the services it calls, those before the client.
-    ~ProgramRun() {
-        state.reset();
-        loader.reset();
-        gateway.reset();
-        account.reset();
-        organizations.reset();
-        client.reset();
-    }
-
     bool reaches(Phase phase) {
         return waitUntil([&] { return state->phase() == phase; });
     }
 
+    // In this order so that the state goes before the services it calls, and
+    // those before the client.
     std::unique_ptr<BackendClient> client;
     std::unique_ptr<OrganizationService> organizations;
     std::unique_ptr<AuthService> account;

@@ -183,6 +183,41 @@ TEST(Menus, CommandsAndShortcuts) {
     EXPECT_EQ(posted, 1);
 }
 
+// Another window made while no workspace is showing builds its sign-in or
+// onboarding screen at once, and that screen finds its services through the
+// window it is being built in.
+TEST(Menus, NewWindowOutsideTheShellShowsThePhaseScreen) {
+    const struct {
+        const char* name;
+        bool signedIn;
+        bool (*isExpected)(QWidget*);
+    } cases[] = {
+        {"signed out", false, [](QWidget* w) { return qobject_cast<AuthView*>(w) != nullptr; }},
+        {"no workspace", true,
+         [](QWidget* w) { return qobject_cast<OrganizationOnboardingView*>(w) != nullptr; }},
+    };
+    for (const auto& c : cases) {
+        App app;
+        WindowFactory windows(app.services, app.shellFactory());
+        std::unique_ptr<MainWindow> window(windows.newMainWindow());
+        window->show();
+        settle();
+        if (c.signedIn) {
+            // Kept, so the new window's own start-up finds the same user.
+            app.auth.stored = sessionFor(user(kUserA, "a@example.com"));
+            app.signIn(std::nullopt);
+        }
+        action(window.get(), "newWindow")->trigger();
+        std::unique_ptr<MainWindow> second;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w != window.get() && qobject_cast<MainWindow*>(w) && !second)
+                second.reset(static_cast<MainWindow*>(w));
+        }
+        ASSERT_NE(second, nullptr) << c.name;
+        EXPECT_TRUE(c.isExpected(second->rootView()->currentScreen())) << c.name;
+    }
+}
+
 TEST(Menus, PreferencesIsOneWindow) {
     App app;
     WindowFactory windows(app.services, app.shellFactory());

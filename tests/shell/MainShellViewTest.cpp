@@ -1,5 +1,6 @@
 #include "RunTask.h"
 #include "ShellFakes.h"
+#include "support/AppFakes.h"
 
 #include "app/AppServices.h"
 #include "app/AppState.h"
@@ -71,14 +72,13 @@ protected:
     void SetUp() override {
         settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("prefs.ini")),
                                                QSettings::IniFormat);
-        auth.session_ = sessionFor(QStringLiteral("lee@example.com"));
+        auth.stored = sessionFor(QStringLiteral("lee@example.com"));
         const Organization org = organization(QStringLiteral("Lee Low Voltage"), std::nullopt);
-        loader.primary = std::make_pair(org, membership(org, Role::projectManager));
+        loader.result = std::make_pair(org, membership(org, Role::projectManager));
         state = std::make_unique<AppState>(auth, loader, *settings);
         services.state = state.get();
         services.opener = &opener;
         services.attachTo(&window);
-        state->attachTo(&window);
         run(state->bootstrap());
         ASSERT_EQ(state->phase(), Phase::Ready);
         window.resize(1320, 840);
@@ -93,8 +93,8 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<QSettings> settings;
-    QuietAuthPort auth;
-    FixedOrganizationLoader loader;
+    FakeAuthPort auth;
+    FakeLoader loader;
     std::unique_ptr<AppState> state;
     RecordingUrlOpener opener;
     AppServices services;
@@ -311,14 +311,16 @@ TEST_F(MainShellViewTest, DetailTextFollowsAThemeChangeAtOnce) {
 }
 
 TEST_F(MainShellViewTest, NoMembershipOrEmailLeavesTheirLinesOut) {
-    auth.session_ = sessionFor(std::nullopt);
-    loader.primary.reset();
-    QuietAuthPort otherAuth;
-    otherAuth.session_ = sessionFor(std::nullopt);
-    FixedOrganizationLoader none;
+    auth.stored = sessionFor(std::nullopt);
+    loader.result.reset();
+    FakeAuthPort otherAuth;
+    otherAuth.stored = sessionFor(std::nullopt);
+    FakeLoader none;
     AppState bare(otherAuth, none, *settings);
     QWidget otherWindow;
-    bare.attachTo(&otherWindow);
+    AppServices bareServices;
+    bareServices.state = &bare;
+    bareServices.attachTo(&otherWindow);
     run(bare.bootstrap());
     auto* shell = new MainShellView(&otherWindow);
     otherWindow.show();

@@ -301,13 +301,56 @@ TEST_F(PhotoGalleryTest, AnotherRecordDropsTheEarlierLoad) {
     photos.stored = {existingPhoto("first-record.jpg")};
     PhotoGalleryViewModel model(photos, org, Photo::EntityType::punchItem, entity, true);
     model.load();
-    photos.stored = {existingPhoto("second-record.jpg")};
-    model.setEntityId(QUuid::createUuid());
+    Photo second = existingPhoto("second-record.jpg");
+    second.entityId = QUuid::createUuid();
+    photos.stored = {second};
+    model.setEntityId(second.entityId);
     EXPECT_TRUE(model.isLoading());
     ASSERT_TRUE(waitFor([&] { return !model.isLoading() && photos.listCalls == 2; }));
     QTest::qWait(20);
     ASSERT_EQ(model.photos().size(), 1);
     EXPECT_EQ(model.photos().first().fileName, QStringLiteral("second-record.jpg"));
+}
+
+// A record id that arrives before the gallery is first shown is read once,
+// not again when it shows.
+TEST_F(PhotoGalleryTest, IdGivenBeforeTheFirstShowIsReadOnce) {
+    photos.stored = {existingPhoto("one.jpg")};
+    PhotoGallery view(photos, org, Photo::EntityType::asset, std::nullopt, true);
+    view.viewModel().setEntityId(entity);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return !view.viewModel().isLoading(); }));
+    QTest::qWait(20);
+    EXPECT_EQ(photos.listCalls, 1);
+    EXPECT_EQ(shownNames(view), QStringList{"one.jpg"});
+}
+
+// Switching records in the middle of an upload run: the files still go up to
+// the record they were meant for, and none of them, nor their failures or the
+// busy row, shows on the record now open.
+TEST_F(PhotoGalleryTest, AnotherRecordDuringAnUploadRunKeepsItsOwnList) {
+    photos.stored = {existingPhoto("kept.jpg")};
+    auto view = gallery(entity, true);
+    const QString rejected = file("rejected.jpg");
+    photos.failing.insert(rejected, QStringLiteral("refused"));
+    const QStringList picked = {file("a.jpg"), rejected, file("b.jpg")};
+    view->setFilePicker([&](QWidget*) { return picked; });
+    view->pickFiles();
+    ASSERT_TRUE(view->viewModel().isUploading());
+
+    Photo other = existingPhoto("other.jpg");
+    other.entityId = QUuid::createUuid();
+    photos.stored.append(other);
+    view->viewModel().setEntityId(other.entityId);
+    EXPECT_TRUE(view->uploadingRow()->isHidden());
+    ASSERT_TRUE(waitFor([&] { return photos.uploadedPaths.size() == 2; }));
+    QTest::qWait(20);
+
+    EXPECT_EQ(photos.uploadedPaths, (QStringList{picked[0], picked[2]}));
+    EXPECT_EQ(shownNames(*view), QStringList{"other.jpg"});
+    EXPECT_TRUE(view->errorLabel()->isHidden());
+    EXPECT_FALSE(view->viewModel().isUploading());
+    EXPECT_TRUE(view->uploadingRow()->isHidden());
 }
 
 // The download is decoded on a worker thread; the bytes it reads must outlive

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/AuthPort.h"
-#include "app/OrganizationLoader.h"
 #include "errors/TWError.h"
 #include "services/PhotosService.h"
 
@@ -13,46 +11,6 @@
 #include <functional>
 
 namespace tw::test {
-
-// An auth source with one kept session whose event stream stays quiet.
-class QuietAuthPort final : public AuthPort {
-public:
-    std::optional<AuthSession> session_;
-    int signOutCalls = 0;
-
-    QCoro::Task<AuthSession> session() override {
-        if (!session_)
-            throw TWError::message(QStringLiteral("Auth session missing."));
-        // A copy: QCoro moves from an lvalue given to co_return.
-        co_return AuthSession(*session_);
-    }
-    QCoro::Task<void> signOut() override {
-        ++signOutCalls;
-        co_return;
-    }
-    std::unique_ptr<AuthEventStream> listen() override { return std::make_unique<Quiet>(); }
-
-private:
-    class Quiet final : public AuthEventStream {
-    public:
-        QCoro::Task<AuthEvent> next() override {
-            co_await QCoro::sleepFor(std::chrono::hours(24));
-            co_return AuthEvent{AuthEventKind::UserUpdated, std::nullopt};
-        }
-    };
-};
-
-class FixedOrganizationLoader final : public OrganizationLoader {
-public:
-    std::optional<std::pair<Organization, OrganizationMember>> primary;
-    int calls = 0;
-
-    QCoro::Task<std::optional<std::pair<Organization, OrganizationMember>>>
-    fetchPrimary() override {
-        ++calls;
-        co_return std::optional<std::pair<Organization, OrganizationMember>>(primary);
-    }
-};
 
 // Photos kept in memory. Uploads of paths named in `failing` throw that text;
 // every call waits one turn of the event loop, as a request would.
@@ -85,12 +43,14 @@ public:
         stored.prepend(photo);
         co_return photo;
     }
-    QCoro::Task<QList<Photo>> list(QUuid, Photo::EntityType, QUuid) override {
+    QCoro::Task<QList<Photo>> list(QUuid, Photo::EntityType, QUuid entityId) override {
         ++listCalls;
         co_await QCoro::sleepFor(std::chrono::milliseconds(1));
         if (listFailure)
             throw TWError::message(*listFailure);
-        co_return QList<Photo>(stored);
+        QList<Photo> ofRecord = stored;
+        ofRecord.removeIf([&](const Photo& p) { return p.entityId != entityId; });
+        co_return ofRecord;
     }
     // Without it there is no file server here: the tile keeps its spinner.
     std::optional<QUrl> signedAddress;

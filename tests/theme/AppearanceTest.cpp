@@ -24,19 +24,19 @@ constexpr auto D = ColorScheme::Dark;
 
 TEST(ThemeRule, ExplicitChoiceWinsAndSystemFollowsTheDesktopThenThePalette) {
     struct Case {
-        ThemePreference preference;
+        AppTheme preference;
         std::optional<ColorScheme> desktop;
         ColorScheme fallback;
         ColorScheme expected;
     };
     const Case cases[] = {
-        {ThemePreference::Dark, L, L, D},
-        {ThemePreference::Dark, std::nullopt, L, D},
-        {ThemePreference::Light, D, D, L},
-        {ThemePreference::System, D, L, D},
-        {ThemePreference::System, L, D, L},
-        {ThemePreference::System, std::nullopt, D, D},
-        {ThemePreference::System, std::nullopt, L, L},
+        {AppTheme::Dark, L, L, D},
+        {AppTheme::Dark, std::nullopt, L, D},
+        {AppTheme::Light, D, D, L},
+        {AppTheme::System, D, L, D},
+        {AppTheme::System, L, D, L},
+        {AppTheme::System, std::nullopt, D, D},
+        {AppTheme::System, std::nullopt, L, L},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(&c - cases));
@@ -63,14 +63,14 @@ TEST(AppearanceObject, SystemFollowsDesktopChangesAndAnExplicitChoiceIgnoresThem
     desktop->set(D); // no real change, no signal
     EXPECT_EQ(changes.count(), 1);
 
-    appearance.setPreference(ThemePreference::Light);
+    appearance.setPreference(AppTheme::Light);
     EXPECT_EQ(appearance.scheme(), L);
     desktop->set(L);
     desktop->set(D);
     EXPECT_EQ(appearance.scheme(), L);
     EXPECT_EQ(changes.count(), 2);
 
-    appearance.setPreference(ThemePreference::System);
+    appearance.setPreference(AppTheme::System);
     EXPECT_EQ(appearance.scheme(), D);
     EXPECT_EQ(changes.count(), 3);
 }
@@ -78,11 +78,11 @@ TEST(AppearanceObject, SystemFollowsDesktopChangesAndAnExplicitChoiceIgnoresThem
 TEST(AppearanceObject, AppliedSchemeChangesTheApplicationPaletteAtOnce) {
     const QPalette saved = QApplication::palette();
     Appearance appearance;
-    appearance.setPreference(ThemePreference::Light);
+    appearance.setPreference(AppTheme::Light);
     appearance.applyToApplication();
     EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
     EXPECT_EQ(Brand::schemeOf(QApplication::palette()), L);
-    appearance.setPreference(ThemePreference::Dark);
+    appearance.setPreference(AppTheme::Dark);
     EXPECT_EQ(Brand::schemeOf(QApplication::palette()), D);
     QApplication::setPalette(saved);
 }

@@ -79,10 +79,10 @@ TEST(BrandPalette, WidgetColoursFollowTheApplicationSchemeWithoutRebuilding) {
 
     // Qt hands the new palette to existing widgets through the event loop,
     // before the repaint it causes.
-    appearance.setPreference(ThemePreference::Dark);
+    appearance.setPreference(AppTheme::Dark);
     QApplication::processEvents();
     EXPECT_EQ(Brand::card.resolve(&child), opaque(0x17304A));
-    appearance.setPreference(ThemePreference::Light);
+    appearance.setPreference(AppTheme::Light);
     QApplication::processEvents();
     EXPECT_EQ(Brand::card.resolve(&child), opaque(0xFFFDF9));
 

@@ -70,7 +70,7 @@ TEST_F(PortalColorSchemeTest, ReadsThePreferenceAndFollowsItsChanges) {
     EXPECT_EQ(appearance->scheme(), ColorScheme::Light);
 
     // A stated preference of none hands the choice back to the palette.
-    appearance->setPreference(ThemePreference::Dark);
+    appearance->setPreference(AppTheme::Dark);
     announce(0);
     QSignalSpy portalChanges(appearance->findChild<SystemColorScheme*>(),
                              &SystemColorScheme::changed);

@@ -72,7 +72,6 @@ QWidget* PreferencesView::buildGeneral() {
     connect(m_themes, &QButtonGroup::idClicked, this, [this](int id) {
         if (m_state)
             m_state->setTheme(static_cast<AppTheme>(id));
-        applyColors();
     });
     form->addRow(QStringLiteral("Appearance"), segments);
     return page;
