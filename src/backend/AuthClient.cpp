@@ -173,12 +173,14 @@ QCoro::Task<HttpResponse> AuthClient::sendAuth(HttpRequest request) {
     }
 }
 
-QCoro::Task<void> AuthClient::throwReplyError(const HttpResponse& response) {
+QCoro::Task<void> AuthClient::throwReplyError(const HttpResponse& response,
+                                              std::optional<QString> refreshToken) {
     const AuthError error = backend_errors::authError(response);
     if (!removesSession(error.code()))
         throw error;
-    QPointer self(this);
-    if (m_session) {
+    // The refusal speaks for the session the request was sent with; one the
+    // user started since then must survive it.
+    if (m_session && refreshToken && m_session->refreshToken == *refreshToken) {
         m_session.reset();
         m_loaded = true;
         emitEvent(AuthEventKind::SignedOut, std::nullopt);
@@ -276,13 +278,14 @@ QCoro::Task<AuthSession> AuthClient::refreshSession() {
     co_return AuthSession(*state->session); // waiters resume after this
 }
 
-QCoro::Task<QByteArray> AuthClient::sendChecked(HttpRequest request) {
+QCoro::Task<QByteArray> AuthClient::sendChecked(HttpRequest request,
+                                                std::optional<QString> refreshToken) {
     QPointer self(this);
     const HttpResponse response = co_await sendAuth(std::move(request));
     if (!self)
         throw AuthError::sessionMissing();
     if (!response.isSuccess())
-        co_await throwReplyError(response);
+        co_await throwReplyError(response, std::move(refreshToken));
     co_return QByteArray(response.body);
 }
 
@@ -290,7 +293,7 @@ QCoro::Task<AuthSession> AuthClient::doRefresh(QString refreshToken) {
     QPointer self(this);
     HttpRequest request = makeRequest("POST", u"token"_s, {{u"grant_type"_s, u"refresh_token"_s}},
                                       jsonBody({{"refresh_token"_L1, refreshToken}}));
-    const QByteArray body = co_await sendChecked(std::move(request));
+    const QByteArray body = co_await sendChecked(std::move(request), refreshToken);
     const QJsonObject object = json::parseObject(body);
     AuthSession fresh =
         AuthSession::fromJson(JsonReader(object, nullptr), m_http.clock().nowSeconds());

@@ -116,15 +116,20 @@ private:
     struct RefreshState;
 
     QCoro::Task<HttpResponse> sendAuth(HttpRequest request);
-    // Sends and gives the body of a 2xx reply; any other reply becomes its AuthError.
-    QCoro::Task<QByteArray> sendChecked(HttpRequest request);
+    // Sends and gives the body of a 2xx reply; any other reply becomes its
+    // AuthError. `refreshToken`: the kept session's token the request was sent
+    // with, none for requests made without a session.
+    QCoro::Task<QByteArray> sendChecked(HttpRequest request,
+                                        std::optional<QString> refreshToken = {});
     // A new proof key: keeps the verifier, gives the challenge fields of a request body.
     QCoro::Task<QJsonObject> proofKeyFields();
     HttpRequest makeRequest(const QByteArray& method, const QString& path,
                             const QList<QueryItem>& query, std::optional<QByteArray> body);
-    // Turns an error reply into the AuthError to throw; removes the kept
-    // session first for the codes that mean it is gone.
-    QCoro::Task<void> throwReplyError(const HttpResponse& response);
+    // Turns an error reply into the AuthError to throw; for the codes that
+    // mean the session is gone, first removes the kept session when it is
+    // still the one holding `refreshToken`.
+    QCoro::Task<void> throwReplyError(const HttpResponse& response,
+                                      std::optional<QString> refreshToken);
     QCoro::Task<AuthSession> doRefresh(QString refreshToken);
     QCoro::Task<void> keepSession(std::optional<AuthSession> session);
     QCoro::Task<void> persist();
