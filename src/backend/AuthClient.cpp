@@ -294,9 +294,7 @@ QCoro::Task<AuthSession> AuthClient::doRefresh(QString refreshToken) {
     HttpRequest request = makeRequest("POST", u"token"_s, {{u"grant_type"_s, u"refresh_token"_s}},
                                       jsonBody({{"refresh_token"_L1, refreshToken}}));
     const QByteArray body = co_await sendChecked(std::move(request), refreshToken);
-    const QJsonObject object = json::parseObject(body);
-    AuthSession fresh =
-        AuthSession::fromJson(JsonReader(object, nullptr), m_http.clock().nowSeconds());
+    AuthSession fresh = sessionFromReply(json::parseObject(body));
     // A sign-out or new sign-in while the refresh ran must not be undone by it.
     if (!m_session || m_session->refreshToken != refreshToken)
         co_return fresh;
@@ -304,6 +302,18 @@ QCoro::Task<AuthSession> AuthClient::doRefresh(QString refreshToken) {
     if (self)
         emitEvent(AuthEventKind::TokenRefreshed, fresh);
     co_return fresh;
+}
+
+AuthSession AuthClient::sessionFromReply(const QJsonObject& reply) const {
+    return AuthSession::fromJson(JsonReader(reply, nullptr), m_http.clock().nowSeconds());
+}
+
+QCoro::Task<AuthSession> AuthClient::startSession(AuthSession session) {
+    QPointer self(this);
+    co_await keepSession(session);
+    if (self)
+        emitEvent(AuthEventKind::SignedIn, session);
+    co_return AuthSession(session); // a copy: QCoro would move from the parameter
 }
 
 QCoro::Task<void> AuthClient::keepSession(std::optional<AuthSession> session) {
@@ -339,17 +349,11 @@ QCoro::Task<void> AuthClient::persist() {
 }
 
 QCoro::Task<AuthSession> AuthClient::signIn(QString email, QString password) {
-    QPointer self(this);
     HttpRequest request = makeRequest("POST", u"token"_s, {{u"grant_type"_s, u"password"_s}},
                                       jsonBody({{"email"_L1, email}, {"password"_L1, password}}));
     const QByteArray body = co_await sendChecked(std::move(request));
-    const QJsonObject object = json::parseObject(body);
-    AuthSession session =
-        AuthSession::fromJson(JsonReader(object, nullptr), m_http.clock().nowSeconds());
-    co_await keepSession(session);
-    if (self)
-        emitEvent(AuthEventKind::SignedIn, session);
-    co_return session;
+    AuthSession session = sessionFromReply(json::parseObject(body));
+    co_return co_await startSession(std::move(session));
 }
 
 QCoro::Task<QJsonObject> AuthClient::proofKeyFields() {
@@ -382,12 +386,8 @@ QCoro::Task<std::variant<AuthUser, AuthSession>> AuthClient::signUp(QString emai
     const QJsonObject object = json::parseObject(reply);
     if (!object.contains("access_token"_L1))
         co_return AuthUser::fromJson(JsonReader(object, nullptr));
-    AuthSession session =
-        AuthSession::fromJson(JsonReader(object, nullptr), m_http.clock().nowSeconds());
-    co_await keepSession(session);
-    if (self)
-        emitEvent(AuthEventKind::SignedIn, session);
-    co_return session;
+    AuthSession session = sessionFromReply(object);
+    co_return co_await startSession(std::move(session));
 }
 
 QCoro::Task<void> AuthClient::resetPasswordForEmail(QString email) {

@@ -131,6 +131,10 @@ private:
     QCoro::Task<void> throwReplyError(const HttpResponse& response,
                                       std::optional<QString> refreshToken);
     QCoro::Task<AuthSession> doRefresh(QString refreshToken);
+    // The session a token, sign-in or sign-up reply carries.
+    AuthSession sessionFromReply(const QJsonObject& reply) const;
+    // Keeps a session that was just signed in with and announces it as SignedIn.
+    QCoro::Task<AuthSession> startSession(AuthSession session);
     QCoro::Task<void> keepSession(std::optional<AuthSession> session);
     QCoro::Task<void> persist();
     QCoro::Task<void> runTicker(quint64 generation);
