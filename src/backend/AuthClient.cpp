@@ -75,8 +75,6 @@ QByteArray jsonBody(const QJsonObject& object) {
 
 // ---- AuthEventListener ------------------------------------------------------
 
-AuthEventListener::AuthEventListener(AuthClient* client) : m_client(client) {}
-
 AuthEventListener::~AuthEventListener() = default;
 
 void AuthEventListener::deliver(const AuthEvent& event) {
@@ -93,7 +91,6 @@ void AuthEventListener::wake() {
     // in one turn of the event loop must not resume a finished wait twice.
     if (auto waiting = std::move(m_wake))
         waiting->open();
-    Q_EMIT queued();
 }
 
 void AuthEventListener::deliverInitial(const AuthEvent& event) {
@@ -425,7 +422,7 @@ QCoro::Task<void> AuthClient::signOut() {
 }
 
 std::unique_ptr<AuthEventListener> AuthClient::listen() {
-    std::unique_ptr<AuthEventListener> listener(new AuthEventListener(this));
+    std::unique_ptr<AuthEventListener> listener(new AuthEventListener());
     m_listeners.append(listener.get());
     sendInitialEvent(listener.get());
     return listener;

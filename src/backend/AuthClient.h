@@ -33,17 +33,13 @@ public:
     QCoro::Task<AuthEvent> next();
     bool hasPending() const { return !m_queue.isEmpty(); }
 
-Q_SIGNALS:
-    void queued();
-
 private:
     friend class AuthClient;
-    explicit AuthEventListener(AuthClient* client);
+    AuthEventListener() = default;
     void deliver(const AuthEvent& event);
     void deliverInitial(const AuthEvent& event);
     void wake();
 
-    QPointer<AuthClient> m_client;
     QQueue<AuthEvent> m_queue;
     QList<AuthEvent> m_beforeInitial; // events that came while the first lookup ran
     bool m_initialDelivered = false;
