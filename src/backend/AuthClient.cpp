@@ -8,7 +8,6 @@
 #include "models/JsonReader.h"
 
 #include <QCoro/QCoroSignal>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cmath>
@@ -65,10 +64,6 @@ bool repeatableTransport(QNetworkReply::NetworkError code) {
 bool removesSession(const std::optional<QString>& code) {
     return code && (*code == u"session_not_found" || *code == u"session_expired" ||
                     *code == u"refresh_token_not_found" || *code == u"refresh_token_already_used");
-}
-
-QByteArray jsonBody(const QJsonObject& object) {
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
 } // namespace
@@ -289,7 +284,7 @@ QCoro::Task<QByteArray> AuthClient::sendChecked(HttpRequest request,
 QCoro::Task<AuthSession> AuthClient::doRefresh(QString refreshToken) {
     QPointer self(this);
     HttpRequest request = makeRequest("POST", u"token"_s, {{u"grant_type"_s, u"refresh_token"_s}},
-                                      jsonBody({{"refresh_token"_L1, refreshToken}}));
+                                      http::jsonBody({{"refresh_token"_L1, refreshToken}}));
     const QByteArray body = co_await sendChecked(std::move(request), refreshToken);
     AuthSession fresh = sessionFromReply(json::parseObject(body));
     // A sign-out or new sign-in while the refresh ran must not be undone by it.
@@ -332,8 +327,7 @@ QCoro::Task<void> AuthClient::persist() {
     const std::optional<AuthSession> snapshot = m_session;
     try {
         if (snapshot)
-            co_await m_store.save(m_storageKey,
-                                  QJsonDocument(snapshot->toJson()).toJson(QJsonDocument::Compact));
+            co_await m_store.save(m_storageKey, http::jsonBody(snapshot->toJson()));
         else
             co_await m_store.remove(m_storageKey);
     } catch (...) {
@@ -346,8 +340,9 @@ QCoro::Task<void> AuthClient::persist() {
 }
 
 QCoro::Task<AuthSession> AuthClient::signIn(QString email, QString password) {
-    HttpRequest request = makeRequest("POST", u"token"_s, {{u"grant_type"_s, u"password"_s}},
-                                      jsonBody({{"email"_L1, email}, {"password"_L1, password}}));
+    HttpRequest request =
+        makeRequest("POST", u"token"_s, {{u"grant_type"_s, u"password"_s}},
+                    http::jsonBody({{"email"_L1, email}, {"password"_L1, password}}));
     const QByteArray body = co_await sendChecked(std::move(request));
     AuthSession session = sessionFromReply(json::parseObject(body));
     co_return co_await startSession(std::move(session));
@@ -377,7 +372,7 @@ QCoro::Task<std::variant<AuthUser, AuthSession>> AuthClient::signUp(QString emai
         throw AuthError::sessionMissing();
     body.insert("email"_L1, email);
     body.insert("password"_L1, password);
-    HttpRequest request = makeRequest("POST", u"signup"_s, {}, jsonBody(body));
+    HttpRequest request = makeRequest("POST", u"signup"_s, {}, http::jsonBody(body));
     const QByteArray reply = co_await sendChecked(std::move(request));
 
     const QJsonObject object = json::parseObject(reply);
@@ -393,7 +388,7 @@ QCoro::Task<void> AuthClient::resetPasswordForEmail(QString email) {
     if (!self)
         throw AuthError::sessionMissing();
     body.insert("email"_L1, email);
-    HttpRequest request = makeRequest("POST", u"recover"_s, {}, jsonBody(body));
+    HttpRequest request = makeRequest("POST", u"recover"_s, {}, http::jsonBody(body));
     co_await sendChecked(std::move(request));
 }
 

@@ -5,8 +5,6 @@
 #include "backend/RequestErrors.h"
 #include "models/JsonWriter.h"
 
-#include <QJsonDocument>
-
 #include <algorithm>
 
 namespace {
@@ -24,10 +22,6 @@ bool isRead(const QByteArray& method) {
 void appendFilters(QList<QueryItem>& query, const QList<Filter>& filters) {
     for (const Filter& filter : filters)
         query.append({filter.column, QStringLiteral("eq.") + filter.value});
-}
-
-QByteArray jsonBody(const QJsonObject& object) {
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
 } // namespace
@@ -60,7 +54,7 @@ QCoro::Task<QByteArray> DatabaseClient::insert(const QString& table, const QJson
     HttpRequest request{"POST",
                         http::buildUrl(m_base, http::encodePath(table),
                                        {{QStringLiteral("select"), QStringLiteral("*")}}),
-                        m_http.commonHeaders(), jsonBody(row)};
+                        m_http.commonHeaders(), http::jsonBody(row)};
     request.setHeader("Prefer", "return=representation");
     co_return co_await execute(std::move(request));
 }
@@ -71,7 +65,7 @@ QCoro::Task<QByteArray> DatabaseClient::update(const QString& table, const QUuid
     appendFilters(query, {Filter::eq(QStringLiteral("id"), id)});
     query.append({QStringLiteral("select"), QStringLiteral("*")});
     HttpRequest request{"PATCH", http::buildUrl(m_base, http::encodePath(table), query),
-                        m_http.commonHeaders(), jsonBody(changes)};
+                        m_http.commonHeaders(), http::jsonBody(changes)};
     request.setHeader("Prefer", "return=representation");
     co_return co_await execute(std::move(request));
 }
@@ -87,7 +81,7 @@ QCoro::Task<void> DatabaseClient::remove(const QString& table, const QUuid& id) 
 
 QCoro::Task<QByteArray> DatabaseClient::rpc(const QString& function, const QJsonObject& args) {
     HttpRequest request{"POST", http::buildUrl(m_base, "rpc/" + http::encodePath(function)),
-                        m_http.commonHeaders(), jsonBody(args)};
+                        m_http.commonHeaders(), http::jsonBody(args)};
     co_return co_await execute(std::move(request));
 }
 

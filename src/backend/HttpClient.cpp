@@ -3,6 +3,8 @@
 #include "backend/BackendErrors.h"
 
 #include <QCoro/QCoroNetworkReply>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -84,6 +86,10 @@ QByteArray encodePath(const QString& path) {
     for (const QString& segment : path.split(u'/'))
         segments.append(percentEncode(segment, "-._~"));
     return segments.join('/');
+}
+
+QByteArray jsonBody(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
 QUrl buildUrl(const QUrl& base, const QByteArray& encodedPath, const QList<QueryItem>& query) {

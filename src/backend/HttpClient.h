@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+class QJsonObject;
 class QNetworkAccessManager;
 
 using HttpHeader = std::pair<QByteArray, QByteArray>;
@@ -52,6 +53,8 @@ QByteArray encodeQueryComponent(const QString& text);
 // An object path: every segment encoded on its own, so "#", "?", "%" and
 // spaces in a stored name stay part of that name.
 QByteArray encodePath(const QString& path);
+// The compact JSON text of an object, as request bodies carry it.
+QByteArray jsonBody(const QJsonObject& object);
 // base + path (already encoded) + "?" + items in order; the base keeps any
 // query items it has.
 QUrl buildUrl(const QUrl& base, const QByteArray& encodedPath, const QList<QueryItem>& query = {});

@@ -6,7 +6,7 @@
 #include "models/JsonReader.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
@@ -95,8 +95,7 @@ QCoro::Task<QUrl> StorageClient::createSignedUrl(const QString& bucket, const QS
                                                  int expiresInSeconds) {
     HttpRequest request{"POST", http::buildUrl(m_base, "object/sign/" + objectKey(bucket, path)),
                         m_http.commonHeaders(),
-                        QJsonDocument(QJsonObject{{"expiresIn"_L1, expiresInSeconds}})
-                            .toJson(QJsonDocument::Compact)};
+                        http::jsonBody({{"expiresIn"_L1, expiresInSeconds}})};
     const QByteArray replyBody = co_await execute(std::move(request));
     const auto reply = json::decodeObject<SignedUrlReply>(replyBody);
     // The reply's address is already encoded and carries its own token query.
@@ -104,11 +103,9 @@ QCoro::Task<QUrl> StorageClient::createSignedUrl(const QString& bucket, const QS
 }
 
 QCoro::Task<void> StorageClient::remove(const QString& bucket, const QStringList& paths) {
-    HttpRequest request{
-        "DELETE", http::buildUrl(m_base, "object/" + http::encodePath(bucket)),
-        m_http.commonHeaders(),
-        QJsonDocument(QJsonObject{{"prefixes"_L1, QJsonArray::fromStringList(paths)}})
-            .toJson(QJsonDocument::Compact)};
+    HttpRequest request{"DELETE", http::buildUrl(m_base, "object/" + http::encodePath(bucket)),
+                        m_http.commonHeaders(),
+                        http::jsonBody({{"prefixes"_L1, QJsonArray::fromStringList(paths)}})};
     const QByteArray reply = co_await execute(std::move(request));
     json::decodeList<RemovedObject>(reply);
 }
