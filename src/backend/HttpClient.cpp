@@ -121,7 +121,15 @@ QUrl buildUrl(const QUrl& base, const QByteArray& encodedPath, const QList<Query
 } // namespace http
 
 HttpClient::HttpClient(QString anonKey, Clock& clock)
-    : m_anonKey(std::move(anonKey)), m_clock(clock), m_manager(new QNetworkAccessManager) {}
+    : m_anonKey(std::move(anonKey)), m_clock(clock),
+      m_commonHeaders{
+          {"Apikey", m_anonKey.toUtf8()},
+          {"Authorization", publicBearer()},
+          {"X-Client-Info", clientInfo()},
+          {"X-Supabase-Client-Platform", platformName()},
+          {"X-Supabase-Client-Platform-Version", platformVersion()},
+      },
+      m_manager(new QNetworkAccessManager) {}
 
 HttpClient::~HttpClient() {
     delete m_manager;
@@ -158,16 +166,6 @@ QByteArray HttpClient::platformVersion() {
 
 QByteArray HttpClient::publicBearer() const {
     return "Bearer " + m_anonKey.toUtf8();
-}
-
-QList<HttpHeader> HttpClient::commonHeaders() const {
-    return {
-        {"Apikey", m_anonKey.toUtf8()},
-        {"Authorization", publicBearer()},
-        {"X-Client-Info", clientInfo()},
-        {"X-Supabase-Client-Platform", platformName()},
-        {"X-Supabase-Client-Platform-Version", platformVersion()},
-    };
 }
 
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {

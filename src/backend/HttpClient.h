@@ -73,7 +73,7 @@ public:
 
     // Headers every request of the three interfaces starts with: "Apikey",
     // "Authorization" with the public key, "X-Client-Info" and the platform pair.
-    QList<HttpHeader> commonHeaders() const;
+    const QList<HttpHeader>& commonHeaders() const { return m_commonHeaders; }
     QByteArray publicBearer() const;
 
     QCoro::Task<HttpResponse> send(HttpRequest request);
@@ -88,5 +88,8 @@ public:
 private:
     QString m_anonKey;
     Clock& m_clock;
+    // Fixed for the run: the platform pair reads the kernel version, which
+    // is not worth asking for on every request.
+    QList<HttpHeader> m_commonHeaders;
     QNetworkAccessManager* m_manager;
 };
