@@ -19,13 +19,6 @@ bool sameName(const QByteArray& a, const QByteArray& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QByteArray findHeader(const QList<HttpHeader>& headers, const QByteArray& name) {
-    for (const auto& [key, value] : headers)
-        if (sameName(key, name))
-            return value;
-    return {};
-}
-
 bool isUnreserved(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
@@ -43,21 +36,25 @@ void HttpRequest::setHeader(const QByteArray& name, const QByteArray& value) {
 }
 
 bool HttpRequest::hasHeader(const QByteArray& name) const {
-    for (const auto& header : headers)
-        if (sameName(header.first, name))
-            return true;
-    return false;
+    return http::findHeader(headers, name).has_value();
 }
 
 QByteArray HttpRequest::header(const QByteArray& name) const {
-    return findHeader(headers, name);
+    return http::findHeader(headers, name).value_or(QByteArray());
 }
 
 QByteArray HttpResponse::header(const QByteArray& name) const {
-    return findHeader(headers, name);
+    return http::findHeader(headers, name).value_or(QByteArray());
 }
 
 namespace http {
+
+std::optional<QByteArray> findHeader(const QList<HttpHeader>& headers, const QByteArray& name) {
+    for (const auto& [key, value] : headers)
+        if (sameName(key, name))
+            return value;
+    return std::nullopt;
+}
 
 QByteArray percentEncode(const QString& text, QByteArrayView keep) {
     static constexpr char hex[] = "0123456789ABCDEF";

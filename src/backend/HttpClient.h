@@ -45,6 +45,10 @@ struct HttpResponse {
 
 namespace http {
 
+// The value of the first header of that name (names compare
+// case-insensitively); none when there is no such header.
+std::optional<QByteArray> findHeader(const QList<HttpHeader>& headers, const QByteArray& name);
+
 // Percent-encodes the UTF-8 bytes of text, keeping only A-Z a-z 0-9 and the
 // characters of `keep` as they are; escapes use upper-case hex digits.
 QByteArray percentEncode(const QString& text, QByteArrayView keep);
