@@ -8,7 +8,6 @@
 #include "models/JsonReader.h"
 
 #include <QCoro/QCoroSignal>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cmath>
@@ -67,15 +66,9 @@ bool removesSession(const std::optional<QString>& code) {
                     *code == u"refresh_token_not_found" || *code == u"refresh_token_already_used");
 }
 
-QByteArray jsonBody(const QJsonObject& object) {
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
 } // namespace
 
 // ---- AuthEventListener ------------------------------------------------------
-
-AuthEventListener::AuthEventListener(AuthClient* client) : m_client(client) {}
 
 AuthEventListener::~AuthEventListener() = default;
 
@@ -93,7 +86,6 @@ void AuthEventListener::wake() {
     // in one turn of the event loop must not resume a finished wait twice.
     if (auto waiting = std::move(m_wake))
         waiting->open();
-    Q_EMIT queued();
 }
 
 void AuthEventListener::deliverInitial(const AuthEvent& event) {
@@ -173,12 +165,14 @@ QCoro::Task<HttpResponse> AuthClient::sendAuth(HttpRequest request) {
     }
 }
 
-QCoro::Task<void> AuthClient::throwReplyError(const HttpResponse& response) {
+QCoro::Task<void> AuthClient::throwReplyError(const HttpResponse& response,
+                                              std::optional<QString> refreshToken) {
     const AuthError error = backend_errors::authError(response);
     if (!removesSession(error.code()))
         throw error;
-    QPointer self(this);
-    if (m_session) {
+    // The refusal speaks for the session the request was sent with; one the
+    // user started since then must survive it.
+    if (m_session && refreshToken && m_session->refreshToken == *refreshToken) {
         m_session.reset();
         m_loaded = true;
         emitEvent(AuthEventKind::SignedOut, std::nullopt);
@@ -276,24 +270,23 @@ QCoro::Task<AuthSession> AuthClient::refreshSession() {
     co_return AuthSession(*state->session); // waiters resume after this
 }
 
-QCoro::Task<QByteArray> AuthClient::sendChecked(HttpRequest request) {
+QCoro::Task<QByteArray> AuthClient::sendChecked(HttpRequest request,
+                                                std::optional<QString> refreshToken) {
     QPointer self(this);
     const HttpResponse response = co_await sendAuth(std::move(request));
     if (!self)
         throw AuthError::sessionMissing();
     if (!response.isSuccess())
-        co_await throwReplyError(response);
+        co_await throwReplyError(response, std::move(refreshToken));
     co_return QByteArray(response.body);
 }
 
 QCoro::Task<AuthSession> AuthClient::doRefresh(QString refreshToken) {
     QPointer self(this);
     HttpRequest request = makeRequest("POST", u"token"_s, {{u"grant_type"_s, u"refresh_token"_s}},
-                                      jsonBody({{"refresh_token"_L1, refreshToken}}));
-    const QByteArray body = co_await sendChecked(std::move(request));
-    const QJsonObject object = json::parseObject(body);
-    AuthSession fresh =
-        AuthSession::fromJson(JsonReader(object, nullptr), m_http.clock().nowSeconds());
+                                      http::jsonBody({{"refresh_token"_L1, refreshToken}}));
+    const QByteArray body = co_await sendChecked(std::move(request), refreshToken);
+    AuthSession fresh = sessionFromReply(json::parseObject(body));
     // A sign-out or new sign-in while the refresh ran must not be undone by it.
     if (!m_session || m_session->refreshToken != refreshToken)
         co_return fresh;
@@ -301,6 +294,18 @@ QCoro::Task<AuthSession> AuthClient::doRefresh(QString refreshToken) {
     if (self)
         emitEvent(AuthEventKind::TokenRefreshed, fresh);
     co_return fresh;
+}
+
+AuthSession AuthClient::sessionFromReply(const QJsonObject& reply) const {
+    return AuthSession::fromJson(JsonReader(reply, nullptr), m_http.clock().nowSeconds());
+}
+
+QCoro::Task<AuthSession> AuthClient::startSession(AuthSession session) {
+    QPointer self(this);
+    co_await keepSession(session);
+    if (self)
+        emitEvent(AuthEventKind::SignedIn, session);
+    co_return AuthSession(session); // a copy: QCoro would move from the parameter
 }
 
 QCoro::Task<void> AuthClient::keepSession(std::optional<AuthSession> session) {
@@ -322,8 +327,7 @@ QCoro::Task<void> AuthClient::persist() {
     const std::optional<AuthSession> snapshot = m_session;
     try {
         if (snapshot)
-            co_await m_store.save(m_storageKey,
-                                  QJsonDocument(snapshot->toJson()).toJson(QJsonDocument::Compact));
+            co_await m_store.save(m_storageKey, http::jsonBody(snapshot->toJson()));
         else
             co_await m_store.remove(m_storageKey);
     } catch (...) {
@@ -336,17 +340,12 @@ QCoro::Task<void> AuthClient::persist() {
 }
 
 QCoro::Task<AuthSession> AuthClient::signIn(QString email, QString password) {
-    QPointer self(this);
-    HttpRequest request = makeRequest("POST", u"token"_s, {{u"grant_type"_s, u"password"_s}},
-                                      jsonBody({{"email"_L1, email}, {"password"_L1, password}}));
+    HttpRequest request =
+        makeRequest("POST", u"token"_s, {{u"grant_type"_s, u"password"_s}},
+                    http::jsonBody({{"email"_L1, email}, {"password"_L1, password}}));
     const QByteArray body = co_await sendChecked(std::move(request));
-    const QJsonObject object = json::parseObject(body);
-    AuthSession session =
-        AuthSession::fromJson(JsonReader(object, nullptr), m_http.clock().nowSeconds());
-    co_await keepSession(session);
-    if (self)
-        emitEvent(AuthEventKind::SignedIn, session);
-    co_return session;
+    AuthSession session = sessionFromReply(json::parseObject(body));
+    co_return co_await startSession(std::move(session));
 }
 
 QCoro::Task<QJsonObject> AuthClient::proofKeyFields() {
@@ -373,18 +372,14 @@ QCoro::Task<std::variant<AuthUser, AuthSession>> AuthClient::signUp(QString emai
         throw AuthError::sessionMissing();
     body.insert("email"_L1, email);
     body.insert("password"_L1, password);
-    HttpRequest request = makeRequest("POST", u"signup"_s, {}, jsonBody(body));
+    HttpRequest request = makeRequest("POST", u"signup"_s, {}, http::jsonBody(body));
     const QByteArray reply = co_await sendChecked(std::move(request));
 
     const QJsonObject object = json::parseObject(reply);
     if (!object.contains("access_token"_L1))
         co_return AuthUser::fromJson(JsonReader(object, nullptr));
-    AuthSession session =
-        AuthSession::fromJson(JsonReader(object, nullptr), m_http.clock().nowSeconds());
-    co_await keepSession(session);
-    if (self)
-        emitEvent(AuthEventKind::SignedIn, session);
-    co_return session;
+    AuthSession session = sessionFromReply(object);
+    co_return co_await startSession(std::move(session));
 }
 
 QCoro::Task<void> AuthClient::resetPasswordForEmail(QString email) {
@@ -393,7 +388,7 @@ QCoro::Task<void> AuthClient::resetPasswordForEmail(QString email) {
     if (!self)
         throw AuthError::sessionMissing();
     body.insert("email"_L1, email);
-    HttpRequest request = makeRequest("POST", u"recover"_s, {}, jsonBody(body));
+    HttpRequest request = makeRequest("POST", u"recover"_s, {}, http::jsonBody(body));
     co_await sendChecked(std::move(request));
 }
 
@@ -422,7 +417,7 @@ QCoro::Task<void> AuthClient::signOut() {
 }
 
 std::unique_ptr<AuthEventListener> AuthClient::listen() {
-    std::unique_ptr<AuthEventListener> listener(new AuthEventListener(this));
+    std::unique_ptr<AuthEventListener> listener(new AuthEventListener());
     m_listeners.append(listener.get());
     sendInitialEvent(listener.get());
     return listener;

@@ -33,17 +33,13 @@ public:
     QCoro::Task<AuthEvent> next();
     bool hasPending() const { return !m_queue.isEmpty(); }
 
-Q_SIGNALS:
-    void queued();
-
 private:
     friend class AuthClient;
-    explicit AuthEventListener(AuthClient* client);
+    AuthEventListener() = default;
     void deliver(const AuthEvent& event);
     void deliverInitial(const AuthEvent& event);
     void wake();
 
-    QPointer<AuthClient> m_client;
     QQueue<AuthEvent> m_queue;
     QList<AuthEvent> m_beforeInitial; // events that came while the first lookup ran
     bool m_initialDelivered = false;
@@ -116,16 +112,25 @@ private:
     struct RefreshState;
 
     QCoro::Task<HttpResponse> sendAuth(HttpRequest request);
-    // Sends and gives the body of a 2xx reply; any other reply becomes its AuthError.
-    QCoro::Task<QByteArray> sendChecked(HttpRequest request);
+    // Sends and gives the body of a 2xx reply; any other reply becomes its
+    // AuthError. `refreshToken`: the kept session's token the request was sent
+    // with, none for requests made without a session.
+    QCoro::Task<QByteArray> sendChecked(HttpRequest request,
+                                        std::optional<QString> refreshToken = {});
     // A new proof key: keeps the verifier, gives the challenge fields of a request body.
     QCoro::Task<QJsonObject> proofKeyFields();
     HttpRequest makeRequest(const QByteArray& method, const QString& path,
                             const QList<QueryItem>& query, std::optional<QByteArray> body);
-    // Turns an error reply into the AuthError to throw; removes the kept
-    // session first for the codes that mean it is gone.
-    QCoro::Task<void> throwReplyError(const HttpResponse& response);
+    // Turns an error reply into the AuthError to throw; for the codes that
+    // mean the session is gone, first removes the kept session when it is
+    // still the one holding `refreshToken`.
+    QCoro::Task<void> throwReplyError(const HttpResponse& response,
+                                      std::optional<QString> refreshToken);
     QCoro::Task<AuthSession> doRefresh(QString refreshToken);
+    // The session a token, sign-in or sign-up reply carries.
+    AuthSession sessionFromReply(const QJsonObject& reply) const;
+    // Keeps a session that was just signed in with and announces it as SignedIn.
+    QCoro::Task<AuthSession> startSession(AuthSession session);
     QCoro::Task<void> keepSession(std::optional<AuthSession> session);
     QCoro::Task<void> persist();
     QCoro::Task<void> runTicker(quint64 generation);

@@ -27,12 +27,8 @@ public:
     AuthClient& auth() { return *m_auth; }
     DatabaseClient& database() { return *m_database; }
     StorageClient& storage() { return *m_storage; }
-    HttpClient& http() { return *m_http; }
-
-    const QUrl& baseUrl() const { return m_baseUrl; }
 
 private:
-    QUrl m_baseUrl;
     std::unique_ptr<HttpClient> m_http;
     AuthClient* m_auth; // child QObject
     std::unique_ptr<DatabaseClient> m_database;

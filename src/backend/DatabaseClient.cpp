@@ -3,8 +3,7 @@
 #include "backend/AuthClient.h"
 #include "backend/BackendErrors.h"
 #include "backend/RequestErrors.h"
-
-#include <QJsonDocument>
+#include "models/JsonWriter.h"
 
 #include <algorithm>
 
@@ -20,29 +19,25 @@ bool isRead(const QByteArray& method) {
     return method == "GET" || method == "HEAD";
 }
 
-QByteArray jsonBody(const QJsonObject& object) {
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+void appendFilters(QList<QueryItem>& query, const QList<Filter>& filters) {
+    for (const Filter& filter : filters)
+        query.append({filter.column, QStringLiteral("eq.") + filter.value});
 }
 
 } // namespace
 
 Filter Filter::eq(const QString& column, const QUuid& id) {
-    return {column, DatabaseClient::uuidText(id)};
+    return {column, json::uuidText(id)};
 }
 
 DatabaseClient::DatabaseClient(HttpClient& http, QUrl restBase, AuthClient& auth)
     : m_http(http), m_base(std::move(restBase)), m_auth(auth) {}
 
-QString DatabaseClient::uuidText(const QUuid& id) {
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
-
 QCoro::Task<QByteArray> DatabaseClient::select(const QString& table, QList<Filter> filters,
                                                std::optional<Order> order,
                                                std::optional<int> limit) {
     QList<QueryItem> query{{QStringLiteral("select"), QStringLiteral("*")}};
-    for (const Filter& filter : filters)
-        query.append({filter.column, QStringLiteral("eq.") + filter.value});
+    appendFilters(query, filters);
     if (order)
         query.append({QStringLiteral("order"),
                       order->column + (order->ascending ? QStringLiteral(".asc.nullslast")
@@ -59,36 +54,34 @@ QCoro::Task<QByteArray> DatabaseClient::insert(const QString& table, const QJson
     HttpRequest request{"POST",
                         http::buildUrl(m_base, http::encodePath(table),
                                        {{QStringLiteral("select"), QStringLiteral("*")}}),
-                        m_http.commonHeaders(), jsonBody(row)};
+                        m_http.commonHeaders(), http::jsonBody(row)};
     request.setHeader("Prefer", "return=representation");
     co_return co_await execute(std::move(request));
 }
 
 QCoro::Task<QByteArray> DatabaseClient::update(const QString& table, const QUuid& id,
                                                const QJsonObject& changes) {
-    HttpRequest request{
-        "PATCH",
-        http::buildUrl(m_base, http::encodePath(table),
-                       {{QStringLiteral("id"), QStringLiteral("eq.") + uuidText(id)},
-                        {QStringLiteral("select"), QStringLiteral("*")}}),
-        m_http.commonHeaders(), jsonBody(changes)};
+    QList<QueryItem> query;
+    appendFilters(query, {Filter::eq(QStringLiteral("id"), id)});
+    query.append({QStringLiteral("select"), QStringLiteral("*")});
+    HttpRequest request{"PATCH", http::buildUrl(m_base, http::encodePath(table), query),
+                        m_http.commonHeaders(), http::jsonBody(changes)};
     request.setHeader("Prefer", "return=representation");
     co_return co_await execute(std::move(request));
 }
 
 QCoro::Task<void> DatabaseClient::remove(const QString& table, const QUuid& id) {
-    HttpRequest request{
-        "DELETE",
-        http::buildUrl(m_base, http::encodePath(table),
-                       {{QStringLiteral("id"), QStringLiteral("eq.") + uuidText(id)}}),
-        m_http.commonHeaders(), std::nullopt};
+    QList<QueryItem> query;
+    appendFilters(query, {Filter::eq(QStringLiteral("id"), id)});
+    HttpRequest request{"DELETE", http::buildUrl(m_base, http::encodePath(table), query),
+                        m_http.commonHeaders(), std::nullopt};
     request.setHeader("Prefer", "return=representation");
     co_await execute(std::move(request));
 }
 
 QCoro::Task<QByteArray> DatabaseClient::rpc(const QString& function, const QJsonObject& args) {
     HttpRequest request{"POST", http::buildUrl(m_base, "rpc/" + http::encodePath(function)),
-                        m_http.commonHeaders(), jsonBody(args)};
+                        m_http.commonHeaders(), http::jsonBody(args)};
     co_return co_await execute(std::move(request));
 }
 

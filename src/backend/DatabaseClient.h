@@ -48,8 +48,6 @@ public:
     // Sends `args` as the body ("{}" for none).
     QCoro::Task<QByteArray> rpc(const QString& function, const QJsonObject& args = {});
 
-    static QString uuidText(const QUuid& id);
-
 private:
     QCoro::Task<QByteArray> execute(HttpRequest request);
 

@@ -3,6 +3,8 @@
 #include "backend/BackendErrors.h"
 
 #include <QCoro/QCoroNetworkReply>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -15,13 +17,6 @@ namespace {
 
 bool sameName(const QByteArray& a, const QByteArray& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-QByteArray findHeader(const QList<HttpHeader>& headers, const QByteArray& name) {
-    for (const auto& [key, value] : headers)
-        if (sameName(key, name))
-            return value;
-    return {};
 }
 
 bool isUnreserved(char c) {
@@ -41,21 +36,25 @@ void HttpRequest::setHeader(const QByteArray& name, const QByteArray& value) {
 }
 
 bool HttpRequest::hasHeader(const QByteArray& name) const {
-    for (const auto& header : headers)
-        if (sameName(header.first, name))
-            return true;
-    return false;
+    return http::findHeader(headers, name).has_value();
 }
 
 QByteArray HttpRequest::header(const QByteArray& name) const {
-    return findHeader(headers, name);
+    return http::findHeader(headers, name).value_or(QByteArray());
 }
 
 QByteArray HttpResponse::header(const QByteArray& name) const {
-    return findHeader(headers, name);
+    return http::findHeader(headers, name).value_or(QByteArray());
 }
 
 namespace http {
+
+std::optional<QByteArray> findHeader(const QList<HttpHeader>& headers, const QByteArray& name) {
+    for (const auto& [key, value] : headers)
+        if (sameName(key, name))
+            return value;
+    return std::nullopt;
+}
 
 QByteArray percentEncode(const QString& text, QByteArrayView keep) {
     static constexpr char hex[] = "0123456789ABCDEF";
@@ -84,6 +83,10 @@ QByteArray encodePath(const QString& path) {
     for (const QString& segment : path.split(u'/'))
         segments.append(percentEncode(segment, "-._~"));
     return segments.join('/');
+}
+
+QByteArray jsonBody(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
 QUrl buildUrl(const QUrl& base, const QByteArray& encodedPath, const QList<QueryItem>& query) {
@@ -115,7 +118,15 @@ QUrl buildUrl(const QUrl& base, const QByteArray& encodedPath, const QList<Query
 } // namespace http
 
 HttpClient::HttpClient(QString anonKey, Clock& clock)
-    : m_anonKey(std::move(anonKey)), m_clock(clock), m_manager(new QNetworkAccessManager) {}
+    : m_anonKey(std::move(anonKey)), m_clock(clock),
+      m_commonHeaders{
+          {"Apikey", m_anonKey.toUtf8()},
+          {"Authorization", publicBearer()},
+          {"X-Client-Info", clientInfo()},
+          {"X-Supabase-Client-Platform", platformName()},
+          {"X-Supabase-Client-Platform-Version", platformVersion()},
+      },
+      m_manager(new QNetworkAccessManager) {}
 
 HttpClient::~HttpClient() {
     delete m_manager;
@@ -152,16 +163,6 @@ QByteArray HttpClient::platformVersion() {
 
 QByteArray HttpClient::publicBearer() const {
     return "Bearer " + m_anonKey.toUtf8();
-}
-
-QList<HttpHeader> HttpClient::commonHeaders() const {
-    return {
-        {"Apikey", m_anonKey.toUtf8()},
-        {"Authorization", publicBearer()},
-        {"X-Client-Info", clientInfo()},
-        {"X-Supabase-Client-Platform", platformName()},
-        {"X-Supabase-Client-Platform-Version", platformVersion()},
-    };
 }
 
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+class QJsonObject;
 class QNetworkAccessManager;
 
 using HttpHeader = std::pair<QByteArray, QByteArray>;
@@ -44,6 +45,10 @@ struct HttpResponse {
 
 namespace http {
 
+// The value of the first header of that name (names compare
+// case-insensitively); none when there is no such header.
+std::optional<QByteArray> findHeader(const QList<HttpHeader>& headers, const QByteArray& name);
+
 // Percent-encodes the UTF-8 bytes of text, keeping only A-Z a-z 0-9 and the
 // characters of `keep` as they are; escapes use upper-case hex digits.
 QByteArray percentEncode(const QString& text, QByteArrayView keep);
@@ -52,6 +57,8 @@ QByteArray encodeQueryComponent(const QString& text);
 // An object path: every segment encoded on its own, so "#", "?", "%" and
 // spaces in a stored name stay part of that name.
 QByteArray encodePath(const QString& path);
+// The compact JSON text of an object, as request bodies carry it.
+QByteArray jsonBody(const QJsonObject& object);
 // base + path (already encoded) + "?" + items in order; the base keeps any
 // query items it has.
 QUrl buildUrl(const QUrl& base, const QByteArray& encodedPath, const QList<QueryItem>& query = {});
@@ -70,7 +77,7 @@ public:
 
     // Headers every request of the three interfaces starts with: "Apikey",
     // "Authorization" with the public key, "X-Client-Info" and the platform pair.
-    QList<HttpHeader> commonHeaders() const;
+    const QList<HttpHeader>& commonHeaders() const { return m_commonHeaders; }
     QByteArray publicBearer() const;
 
     QCoro::Task<HttpResponse> send(HttpRequest request);
@@ -85,5 +92,8 @@ public:
 private:
     QString m_anonKey;
     Clock& m_clock;
+    // Fixed for the run: the platform pair reads the kernel version, which
+    // is not worth asking for on every request.
+    QList<HttpHeader> m_commonHeaders;
     QNetworkAccessManager* m_manager;
 };

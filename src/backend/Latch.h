@@ -8,7 +8,6 @@
 class Latch : public QObject {
     Q_OBJECT
 public:
-    bool isOpen() const { return m_open; }
     void open();
     QCoro::Task<void> wait();
 

@@ -6,7 +6,7 @@
 #include "models/JsonReader.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
@@ -44,8 +44,9 @@ QByteArray quotedParameter(const QString& text) {
     return out;
 }
 
-QByteArray objectPath(const QString& bucket, const QString& path) {
-    return "object/" + http::encodePath(bucket) + "/" + http::encodePath(path);
+// "<bucket>/<path>" with every segment encoded: how the object routes name an object.
+QByteArray objectKey(const QString& bucket, const QString& path) {
+    return http::encodePath(bucket) + "/" + http::encodePath(path);
 }
 
 } // namespace
@@ -79,7 +80,7 @@ QCoro::Task<void> StorageClient::upload(const QString& bucket, const QString& pa
     const QString fileName = cleaned.section(u'/', -1);
     const QByteArray boundary = "ternwhistle-" + QUuid::createUuid().toByteArray(QUuid::Id128);
 
-    HttpRequest request{"POST", http::buildUrl(m_base, objectPath(bucket, cleaned)),
+    HttpRequest request{"POST", http::buildUrl(m_base, "object/" + objectKey(bucket, cleaned)),
                         m_http.commonHeaders(),
                         multipartBody(boundary, fileName, data, contentType)};
     data.clear();
@@ -92,30 +93,19 @@ QCoro::Task<void> StorageClient::upload(const QString& bucket, const QString& pa
 
 QCoro::Task<QUrl> StorageClient::createSignedUrl(const QString& bucket, const QString& path,
                                                  int expiresInSeconds) {
-    HttpRequest request{"POST",
-                        http::buildUrl(m_base, "object/sign/" + http::encodePath(bucket) + "/" +
-                                                   http::encodePath(path)),
+    HttpRequest request{"POST", http::buildUrl(m_base, "object/sign/" + objectKey(bucket, path)),
                         m_http.commonHeaders(),
-                        QJsonDocument(QJsonObject{{"expiresIn"_L1, expiresInSeconds}})
-                            .toJson(QJsonDocument::Compact)};
+                        http::jsonBody({{"expiresIn"_L1, expiresInSeconds}})};
     const QByteArray replyBody = co_await execute(std::move(request));
     const auto reply = json::decodeObject<SignedUrlReply>(replyBody);
-
-    QByteArray base = m_base.toEncoded();
-    while (base.endsWith('/'))
-        base.chop(1);
-    QByteArray tail = reply.signedUrl.toUtf8();
-    if (!tail.startsWith('/'))
-        tail.prepend('/');
-    co_return QUrl::fromEncoded(base + tail);
+    // The reply's address is already encoded and carries its own token query.
+    co_return http::buildUrl(m_base, reply.signedUrl.toUtf8());
 }
 
 QCoro::Task<void> StorageClient::remove(const QString& bucket, const QStringList& paths) {
-    HttpRequest request{
-        "DELETE", http::buildUrl(m_base, "object/" + http::encodePath(bucket)),
-        m_http.commonHeaders(),
-        QJsonDocument(QJsonObject{{"prefixes"_L1, QJsonArray::fromStringList(paths)}})
-            .toJson(QJsonDocument::Compact)};
+    HttpRequest request{"DELETE", http::buildUrl(m_base, "object/" + http::encodePath(bucket)),
+                        m_http.commonHeaders(),
+                        http::jsonBody({{"prefixes"_L1, QJsonArray::fromStringList(paths)}})};
     const QByteArray reply = co_await execute(std::move(request));
     json::decodeList<RemovedObject>(reply);
 }

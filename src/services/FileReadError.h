@@ -14,7 +14,6 @@ public:
     FileReadError(Kind kind, QString fileName, QString detail = {});
 
     Kind kind() const { return m_kind; }
-    const QString& fileName() const { return m_fileName; }
 
     QString description() const override;
 

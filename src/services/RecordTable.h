@@ -34,8 +34,6 @@ public:
           m_entity(std::move(entity)) {}
 
     BackendClient& client() const { return m_client; }
-    const QString& table() const { return m_table; }
-    const QString& entity() const { return m_entity; }
 
     // Rows matching every filter, in the table's order, as the backend sent them.
     QCoro::Task<QList<Record>> list(QList<Filter> filters) const {

@@ -272,6 +272,45 @@ TEST(AuthClient, SessionEndingCodesRemoveTheKeptSession) {
     }
 }
 
+TEST(AuthClient, LateRefusalOfAnOldRefreshKeepsTheNewSignIn) {
+    ClientFixture f;
+    f.keepSession("old", 10, "refresh-old");
+    auto listener = f.client->auth().listen();
+    spinUntil([&] { return listener->hasPending(); });
+    drain(*listener);
+
+    // While the old refresh is out, the user signs out and in again; only then
+    // does the server refuse the old refresh token.
+    f.server.setHandler([&](const RecordedRequest& r) {
+        if (r.target == "/auth/v1/token?grant_type=refresh_token") {
+            run(f.client->auth().signOut());
+            run(f.client->auth().signIn("a@b.c", "pw"));
+            return ScriptedReply{
+                400,
+                R"({"code":"refresh_token_not_found","msg":"Invalid Refresh Token"})",
+                {{"X-Supabase-Api-Version", "2024-01-01"}},
+                false};
+        }
+        if (r.target == "/auth/v1/token?grant_type=password")
+            return sessionReply("new", f.clock.nowSeconds() + 3600, "refresh-new");
+        return ScriptedReply::json(204, "");
+    });
+    try {
+        run(f.client->auth().refreshSession());
+        ADD_FAILURE() << "the refused refresh succeeded";
+    } catch (const AuthError& error) {
+        EXPECT_EQ(error.description(), "Auth session missing.");
+    }
+    spin(20);
+
+    EXPECT_EQ(kindsOf(drain(*listener)),
+              (QList<AuthEventKind>{AuthEventKind::SignedOut, AuthEventKind::SignedIn}));
+    ASSERT_TRUE(f.client->auth().currentUser());
+    EXPECT_EQ(run(f.client->auth().session()).accessToken, "new");
+    ASSERT_TRUE(f.store.value(f.sessionKey()));
+    EXPECT_TRUE(f.store.value(f.sessionKey())->contains("\"new\""));
+}
+
 TEST(AuthClient, SignOutWithoutSessionSendsNothing) {
     ClientFixture f;
     run(f.client->auth().signOut());

@@ -1,6 +1,7 @@
 #include "Fixture.h"
 #include "RunTask.h"
 #include "backend/BackendErrors.h"
+#include "models/JsonWriter.h"
 #include "support/TestBackend.h"
 
 #include <QJsonArray>
@@ -83,10 +84,9 @@ TEST(LocalBackendRoundTrip, PhotoNamesWithUrlCharactersReachTheirObject) {
     const QByteArray created = run(client.database().rpc(
         QStringLiteral("create_first_organization"), QJsonObject{{"org_name", "Files"}}));
     const QUuid orgId(QJsonDocument::fromJson(created).object().value("id").toString());
-    const QString folder = DatabaseClient::uuidText(orgId) + QStringLiteral("/site/") +
-                           DatabaseClient::uuidText(QUuid::createUuid());
-    const QString path = folder + QStringLiteral("/") +
-                         DatabaseClient::uuidText(QUuid::createUuid()) +
+    const QString folder =
+        json::uuidText(orgId) + QStringLiteral("/site/") + json::uuidText(QUuid::createUuid());
+    const QString path = folder + QStringLiteral("/") + json::uuidText(QUuid::createUuid()) +
                          QStringLiteral("-plan #2?v=1 100%.jpg");
 
     run(client.storage().upload(QStringLiteral("photos"), path, "JPEGDATA",

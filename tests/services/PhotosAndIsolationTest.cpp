@@ -3,6 +3,7 @@
 // first through any service.
 
 #include "BackendFixture.h"
+#include "models/JsonWriter.h"
 
 #include "services/AssetsService.h"
 #include "services/CablesService.h"
@@ -77,7 +78,7 @@ TEST(PhotosService, UploadedPhotoIsListedSignedDownloadedIntactAndDeleted) {
     static const QRegularExpression form(
         QStringLiteral("^%1/punch_item/%2/[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-"
                        "[0-9A-F]{12}-Gate Post\\.JPG$")
-            .arg(idText(owner.orgId()).toUpper(), idText(item.id).toUpper()));
+            .arg(json::uuidText(owner.orgId()), json::uuidText(item.id)));
     EXPECT_TRUE(form.match(first.storagePath).hasMatch()) << first.storagePath.toStdString();
     EXPECT_NE(first.storagePath, second.storagePath) << "every upload gets its own path";
     EXPECT_EQ(first.fileName, QStringLiteral("Gate Post.JPG"));
