@@ -5,13 +5,16 @@
 #include "errors/TWError.h"
 #include "models/JsonReader.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QUuid>
 
 #include <concepts>
+#include <exception>
 #include <optional>
 #include <utility>
 
@@ -20,6 +23,34 @@ template <typename P>
 concept WritePayload = requires(const P& payload) {
     { payload.toJson() } -> std::convertible_to<QJsonObject>;
 };
+
+// Decodes a list reply on a worker thread and resumes on the caller's thread.
+// A workspace can hold a hundred thousand rows; decoding them takes long
+// enough to stall the window, while small replies are not worth the hop.
+template <typename Record> QCoro::Task<QList<Record>> decodeListOffThread(QByteArray body) {
+    constexpr qsizetype kInlineLimit = 64 * 1024;
+    if (body.size() <= kInlineLimit)
+        co_return json::decodeList<Record>(body);
+    struct Outcome {
+        QList<Record> rows;
+        std::exception_ptr failure;
+    };
+    // A named future: GCC 12 destroys a temporary awaited in place twice.
+    QFuture<Outcome> decoding = QtConcurrent::run([body] {
+        Outcome decoded;
+        try {
+            decoded.rows = json::decodeList<Record>(body);
+        } catch (...) {
+            // Carried back whole: a worker thread must not let it escape.
+            decoded.failure = std::current_exception();
+        }
+        return decoded;
+    });
+    const Outcome outcome = co_await decoding;
+    if (outcome.failure)
+        std::rethrow_exception(outcome.failure);
+    co_return outcome.rows;
+}
 
 // The list / create / update / delete work shared by every service of a
 // table: which table, how its lists are ordered, and the word an empty write
@@ -39,7 +70,7 @@ public:
     QCoro::Task<QList<Record>> list(QList<Filter> filters) const {
         const QByteArray body =
             co_await m_client.database().select(m_table, std::move(filters), m_order);
-        co_return json::decodeList<Record>(body);
+        co_return co_await decodeListOffThread<Record>(body);
     }
 
     // The rows of one workspace, and of one site when a site is given.

@@ -11,7 +11,7 @@ constexpr int verticalInset = 3;
 
 StatusPill::StatusPill(const QString& label, const DynamicColor& color, QWidget* parent)
     : QWidget(parent), m_label(label), m_color(color) {
-    setFont(Fonts::tracked(Fonts::system(10, QFont::Bold), 0));
+    setFont(pillFont());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(label);
 }
@@ -30,23 +30,37 @@ void StatusPill::setColor(const DynamicColor& color) {
     update();
 }
 
-QSize StatusPill::sizeHint() const {
-    const QFontMetrics fm(font());
-    return {fm.horizontalAdvance(m_label) + 2 * horizontalInset, fm.height() + 2 * verticalInset};
+QFont StatusPill::pillFont() {
+    return Fonts::tracked(Fonts::system(10, QFont::Bold), 0);
 }
 
-void StatusPill::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+QSize StatusPill::sizeFor(const QString& label) {
+    const QFontMetrics fm(pillFont());
+    return {fm.horizontalAdvance(label) + 2 * horizontalInset, fm.height() + 2 * verticalInset};
+}
+
+void StatusPill::paint(QPainter& p, const QRectF& shape, const QString& label,
+                       const QColor& color) {
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor color = m_color.resolve(this);
+    p.setFont(pillFont());
     QColor fill = color;
     fill.setAlphaF(color.alphaF() * 0.16f);
-    const QRectF shape = rect();
     const qreal radius = shape.height() / 2;
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawRoundedRect(shape, radius, radius);
     p.setPen(color);
-    p.drawText(rect().adjusted(horizontalInset, verticalInset, -horizontalInset, -verticalInset),
-               Qt::AlignCenter | Qt::TextSingleLine, m_label);
+    p.drawText(shape.adjusted(horizontalInset, verticalInset, -horizontalInset, -verticalInset),
+               Qt::AlignCenter | Qt::TextSingleLine, label);
+    p.restore();
+}
+
+QSize StatusPill::sizeHint() const {
+    return sizeFor(m_label);
+}
+
+void StatusPill::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paint(p, rect(), m_label, m_color.resolve(this));
 }

@@ -6,6 +6,8 @@
 
 // A small capsule label for a status or a role: the label exactly as given, in
 // bold caption type in `color`, on `color` at 16 % opacity.
+class QPainter;
+
 class StatusPill : public QWidget {
     Q_OBJECT
 public:
@@ -15,6 +17,12 @@ public:
     void setLabel(const QString& label);
     DynamicColor color() const { return m_color; }
     void setColor(const DynamicColor& color);
+
+    // The pill's look, shared with the table cells that draw pills without a widget.
+    static QFont pillFont();
+    static QSize sizeFor(const QString& label);
+    static void paint(QPainter& painter, const QRectF& shape, const QString& label,
+                      const QColor& color);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -219,8 +219,8 @@ TEST_F(MainShellViewTest, QuickActionsSwitchAndLeaveTheActionPending) {
         shell->select(Destination::dashboard);
         state->setPendingQuickAction(c.action);
         EXPECT_EQ(shell->selection(), c.destination);
-        // The screen, not the shell, answers and clears it.
-        EXPECT_EQ(state->pendingQuickAction(), c.action);
+        // The screen now showing, not the shell, answers and clears it (the
+        // screens' own tests cover that); a leftover must not move the shell.
         state->setPendingQuickAction(std::nullopt);
         EXPECT_EQ(shell->selection(), c.destination);
     }

@@ -1,16 +1,22 @@
-#include "shell/ScreenshotWalker.h"
+#include "screenshots/ScreenshotWalker.h"
 
 #include "app/AppServices.h"
 #include "app/AppState.h"
 #include "backend/AuthClient.h"
-#include "services/AssetsService.h"
+#include "components/records/RecordEditorSheet.h"
+#include "components/records/RecordScreen.h"
+#include "components/records/RecordTableModel.h"
+#include "components/records/RecordTableView.h"
+#include "screenshots/DemoWorkspace.h"
 #include "services/OrganizationService.h"
-#include "services/SitesService.h"
 #include "shell/MainShellView.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QDir>
+#include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 #include <QCoro/QCoroSignal>
@@ -28,6 +34,7 @@ struct Walk {
     AppState& state;
     QPointer<QWidget> window;
     QDir folder;
+    ScreenshotWalker::Options options;
 };
 
 // Lets layouts settle, spinners turn and loads answer before the grab.
@@ -38,15 +45,19 @@ QCoro::Task<void> settle() {
     }
 }
 
-QCoro::Task<void> grabBothThemes(Walk& walk, const QString& name) {
+// Grabs `target` (the window unless given) in both themes.
+QCoro::Task<void> grabBothThemes(Walk& walk, QString name, QWidget* sheet = nullptr) {
+    const QPointer<QWidget> target(sheet);
+    const bool ofSheet = sheet != nullptr;
     for (AppTheme theme : {AppTheme::Light, AppTheme::Dark}) {
         walk.state.setTheme(theme);
         co_await settle();
-        if (!walk.window)
+        QWidget* subject = ofSheet ? target.data() : walk.window.data();
+        if (!subject)
             co_return;
         const QString file = walk.folder.filePath(
             QStringLiteral("%1-%2.png").arg(name, AppState::themeRawValue(theme)));
-        if (!walk.window->grab().save(file))
+        if (!subject->grab().save(file))
             std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(file));
         else
             std::printf("screenshots: %s\n", qPrintable(file));
@@ -62,57 +73,34 @@ QCoro::Task<void> waitWhile(std::function<bool()> condition) {
         co_await QCoro::sleepFor(100ms);
 }
 
-// A few rows so the inventory screens show more than their empty states.
-// Payloads are built before each co_await: GCC 12 mishandles temporaries that
-// live across a suspension point.
-QCoro::Task<void> seedDemoWorkspace(AppServices& services, QUuid organizationId) {
-    if (!services.sites)
+// A record screen's editors: an empty one from its New button, then the
+// first row's from its Edit item. Each sheet is a window of its own, so it is
+// grabbed by itself.
+QCoro::Task<void> grabEditors(Walk& walk, RecordScreen* screen, const QString& name) {
+    QPointer<RecordScreen> alive(screen);
+    if (!screen->newButton() || !screen->canWrite())
         co_return;
-    QList<SiteInsert> sites;
-    sites.append({organizationId, QStringLiteral("Harbor Point Offices"),
-                  QStringLiteral("120 Harbor Point Dr, Suite 400"), Site::Status::active});
-    sites.append({organizationId, QStringLiteral("Maple Ridge Elementary"),
-                  QStringLiteral("44 Maple Ridge Rd"), Site::Status::pending});
-    sites.append({organizationId, QStringLiteral("Eastgate Distribution Center"),
-                  QStringLiteral("9 Eastgate Industrial Pkwy"), Site::Status::closed});
-    QUuid firstSite;
-    for (const SiteInsert& insert : sites) {
-        Site site = co_await services.sites->create(insert);
-        if (firstSite.isNull())
-            firstSite = site.id;
-    }
-    if (!services.assets)
+    screen->newButton()->click();
+    // Arguments are named locals: GCC 12 destroys temporaries built inside a
+    // co_await expression twice.
+    const QString newName = name + QStringLiteral("-new");
+    QWidget* newSheet = screen->openSheet();
+    co_await grabBothThemes(walk, newName, newSheet);
+    if (!alive)
         co_return;
-    QList<AssetInsert> assets;
-    assets.append({organizationId,
-                   firstSite,
-                   QStringLiteral("Camera"),
-                   QStringLiteral("P3265-LVE"),
-                   QStringLiteral("ACCC8E0012"),
-                   QStringLiteral("10.20.0.21"),
-                   QStringLiteral("Lobby entrance"),
-                   Asset::Status::installed,
-                   {}});
-    assets.append({organizationId,
-                   firstSite,
-                   QStringLiteral("Network Switch"),
-                   QStringLiteral("GS728TPP"),
-                   QStringLiteral("4T21A7C9"),
-                   QStringLiteral("10.20.0.2"),
-                   QStringLiteral("IDF 2"),
-                   Asset::Status::pending,
-                   {}});
-    assets.append({organizationId,
-                   firstSite,
-                   QStringLiteral("Door Reader"),
-                   QStringLiteral("R40 iCLASS"),
-                   QStringLiteral("HID-55310"),
-                   QString(),
-                   QStringLiteral("Stair B door"),
-                   Asset::Status::issue,
-                   {}});
-    for (const AssetInsert& insert : assets)
-        co_await services.assets->create(insert);
+    if (RecordEditorSheet* sheet = screen->openSheet())
+        sheet->close();
+    if (!screen->showsTable())
+        co_return;
+    QMenu* menu = screen->makeRowMenu(screen->table()->recordModel()->sourceRow(0));
+    if (!menu->actions().isEmpty())
+        menu->actions().first()->trigger();
+    delete menu;
+    const QString editName = name + QStringLiteral("-edit");
+    QWidget* editSheet = screen->openSheet();
+    co_await grabBothThemes(walk, editName, editSheet);
+    if (alive && screen->openSheet())
+        screen->openSheet()->close();
 }
 
 QCoro::Task<void> run(Walk walk) {
@@ -123,21 +111,20 @@ QCoro::Task<void> run(Walk walk) {
 
         if (walk.state.phase() == Phase::SignedOut) {
             co_await grabBothThemes(walk, QStringLiteral("02-sign-in"));
-            co_await walk.state.auth().signIn(qEnvironmentVariable("TW_SCREENSHOT_EMAIL"),
-                                              qEnvironmentVariable("TW_SCREENSHOT_PASSWORD"));
+            co_await walk.state.auth().signIn(walk.options.email, walk.options.password);
             co_await waitWhile([&state] { return state.phase() == Phase::SignedOut; });
         }
         if (walk.state.phase() == Phase::NeedsOrganization) {
             co_await grabBothThemes(walk, QStringLiteral("03-onboarding"));
             AppServices* services = AppServices::of(walk.window);
             if (services && services->organizations) {
-                QString name = qEnvironmentVariable("TW_SCREENSHOT_WORKSPACE");
+                QString name = walk.options.workspace;
                 if (name.isEmpty())
                     name = QStringLiteral("Demo Workspace");
                 const Organization organization =
                     co_await services->organizations->createFirstOrganization(name);
                 const QUuid organizationId = organization.id;
-                co_await seedDemoWorkspace(*services, organizationId);
+                co_await DemoWorkspace::seed(*services, organizationId);
                 co_await walk.state.loadOrganization();
             }
         }
@@ -149,9 +136,12 @@ QCoro::Task<void> run(Walk walk) {
             int index = 4;
             for (Destination destination : destinations::all()) {
                 shell->select(destination);
-                co_await grabBothThemes(walk, QStringLiteral("%1-shell-%2")
-                                                  .arg(index++, 2, 10, QLatin1Char('0'))
-                                                  .arg(destinations::rawValue(destination)));
+                const QString name = QStringLiteral("%1-shell-%2")
+                                         .arg(index++, 2, 10, QLatin1Char('0'))
+                                         .arg(destinations::rawValue(destination));
+                co_await grabBothThemes(walk, name);
+                if (auto* screen = shell->findChild<RecordScreen*>())
+                    co_await grabEditors(walk, screen, name);
             }
         }
     } catch (const std::exception& error) {
@@ -165,12 +155,10 @@ QCoro::Task<void> run(Walk walk) {
 
 namespace ScreenshotWalker {
 
-void startIfRequested(AppState& state, QWidget* window) {
-    const QString folder = qEnvironmentVariable("TW_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    run(Walk{state, window, QDir(folder)});
+void start(AppState& state, QWidget* window, Options options) {
+    QDir().mkpath(options.folder);
+    const QDir folder(options.folder);
+    run(Walk{state, window, folder, std::move(options)});
 }
 
 } // namespace ScreenshotWalker

@@ -1,0 +1,118 @@
+#include "components/records/RecordEditorSheet.h"
+
+#include "components/ProminentButton.h"
+#include "theme/Brand.h"
+#include "theme/Fonts.h"
+
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kSheetWidth = 520;
+constexpr int kMargin = 24;
+constexpr int kSpacing = 16;
+} // namespace
+
+RecordEditorSheet::RecordEditorSheet(const QString& title, const QString& confirmLabel,
+                                     QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(title);
+    setWindowModality(Qt::WindowModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedWidth(kSheetWidth);
+
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    m_column->setSpacing(kSpacing);
+    m_column->setSizeConstraint(QLayout::SetMinAndMaxSize);
+
+    m_title = new QLabel(title, this);
+    m_title->setObjectName(QStringLiteral("editorTitle"));
+    m_title->setFont(Fonts::tracked(Fonts::system(17, QFont::Bold), 0));
+    m_column->addWidget(m_title);
+
+    auto* group = new QFrame(this);
+    group->setObjectName(QStringLiteral("editorForm"));
+    group->setFrameShape(QFrame::StyledPanel);
+    m_form = new QFormLayout(group);
+    m_form->setContentsMargins(14, 12, 14, 12);
+    m_form->setHorizontalSpacing(14);
+    m_form->setVerticalSpacing(10);
+    m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    m_form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_column->addWidget(group);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addStretch(1);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    auto* confirm = new ProminentButton(confirmLabel, this);
+    confirm->setTint(Brand::primary);
+    m_confirm = confirm;
+    m_confirm->setObjectName(QStringLiteral("confirmButton"));
+    // Return in a field must not save: only a deliberate press does.
+    for (QPushButton* button : {m_cancel, m_confirm}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_confirm);
+    m_column->addLayout(buttons);
+
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_confirm, &QPushButton::clicked, this, [this] {
+        if (!m_saving && canSubmit())
+            Q_EMIT submitRequested();
+    });
+}
+
+void RecordEditorSheet::setSaving(bool saving) {
+    m_saving = saving;
+    updateConfirm();
+}
+
+void RecordEditorSheet::present() {
+    updateConfirm();
+    open();
+}
+
+void RecordEditorSheet::updateConfirm() {
+    m_confirm->setEnabled(!m_saving && canSubmit());
+}
+
+void RecordEditorSheet::addSection(QWidget* section) {
+    m_column->insertWidget(m_column->count() - 1, section);
+}
+
+QPlainTextEdit* RecordEditorSheet::addNotes(const QString& caption) {
+    auto* block = new QWidget(this);
+    auto* layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    auto* label = new QLabel(caption, block);
+    label->setFont(Fonts::tracked(Fonts::system(10, QFont::Bold), 0));
+    label->setForegroundRole(QPalette::PlaceholderText);
+    auto* notes = new QPlainTextEdit(block);
+    notes->setObjectName(QStringLiteral("notesEditor"));
+    notes->setMinimumHeight(60);
+    notes->setMaximumHeight(120);
+    notes->setTabChangesFocus(true);
+    // The frame is the brand's thin border, drawn in the current appearance.
+    const QColor border = Brand::border.resolve(this);
+    notes->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { border: 1px solid rgba(%1, %2, %3, %4); border-radius: 6px; }")
+            .arg(border.red())
+            .arg(border.green())
+            .arg(border.blue())
+            .arg(border.alpha()));
+    layout->addWidget(label);
+    layout->addWidget(notes);
+    addSection(block);
+    return notes;
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <exception>
+#include <optional>
+#include <utility>
+
+// What every record screen's view model shares: the load state and its
+// error, the search text, the rows on show, and the load that fetches a
+// screen's lists concurrently but takes their answers in a fixed order.
+//
+// Loads are not serialised, but only the newest one counts: an answer that
+// arrives after a later load started is dropped, so a slow old answer never
+// replaces newer rows.
+class RecordListViewModel : public QObject {
+    Q_OBJECT
+public:
+    explicit RecordListViewModel(QObject* parent = nullptr) : QObject(parent) {}
+
+    bool isLoading() const { return m_isLoading; }
+    const std::optional<QString>& error() const { return m_error; }
+    // Screens store the failures of their writes here too.
+    void setError(std::optional<QString> error);
+    void setError(const std::exception_ptr& failure);
+
+    const QString& search() const { return m_search; }
+    void setSearch(const QString& search);
+
+    // Whether the main list holds no rows at all (filters aside): the spinner
+    // shows only then.
+    virtual bool isEmpty() const = 0;
+
+    // Positions in the main list of the rows that pass the filters, in list
+    // order; worked out again only after the rows or a filter changed.
+    const QList<qsizetype>& visibleRows() const;
+
+Q_SIGNALS:
+    void loadingChanged();
+    void errorChanged();
+    void searchChanged();
+    // The main or a side list changed (a load or a write).
+    void rowsChanged();
+    void visibleRowsChanged();
+
+protected:
+    virtual QList<qsizetype> computeVisibleRows() const = 0;
+    // After a filter or the rows changed.
+    void refilter();
+
+    // Runs one list request: `use` takes the answer unless a newer load started.
+    template <typename A, typename UseA>
+    QCoro::Task<void> loadOne(QCoro::Task<A> first, UseA useFirst) {
+        QPointer<RecordListViewModel> self(this);
+        const quint64 load = beginLoad();
+        try {
+            A a = co_await first;
+            if (!self || !isCurrent(load))
+                co_return;
+            useFirst(std::move(a));
+            Q_EMIT rowsChanged();
+            refilter();
+            endLoad();
+        } catch (...) {
+            if (self && isCurrent(load))
+                failLoad(std::current_exception());
+        }
+    }
+
+    // Both requests are already running; their answers are taken first, then
+    // second. When the first fails the second is abandoned and neither list
+    // changes; when the second fails, the first list has already been taken.
+    template <typename A, typename B, typename UseA, typename UseB>
+    QCoro::Task<void> loadInOrder(QCoro::Task<A> first, QCoro::Task<B> second, UseA useFirst,
+                                  UseB useSecond) {
+        QPointer<RecordListViewModel> self(this);
+        const quint64 load = beginLoad();
+        try {
+            A a = co_await first;
+            if (!self || !isCurrent(load))
+                co_return;
+            useFirst(std::move(a));
+            Q_EMIT rowsChanged();
+            refilter();
+            B b = co_await second;
+            if (!self || !isCurrent(load))
+                co_return;
+            useSecond(std::move(b));
+            Q_EMIT rowsChanged();
+            refilter();
+            endLoad();
+        } catch (...) {
+            if (self && isCurrent(load))
+                failLoad(std::current_exception());
+        }
+    }
+
+    // After a write patched the rows.
+    void rowsPatched();
+
+private:
+    quint64 beginLoad();
+    bool isCurrent(quint64 load) const { return load == m_newestLoad; }
+    void endLoad();
+    void failLoad(const std::exception_ptr& failure);
+    void setLoading(bool loading);
+
+    bool m_isLoading = false;
+    std::optional<QString> m_error;
+    QString m_search;
+    quint64 m_newestLoad = 0;
+    mutable std::optional<QList<qsizetype>> m_visible;
+};

@@ -1,0 +1,270 @@
+#include "components/records/RecordScreen.h"
+
+#include "app/AppServices.h"
+#include "app/AppState.h"
+#include "components/AsyncContent.h"
+#include "components/EmptyStateView.h"
+#include "components/ProminentButton.h"
+#include "components/SectionHeader.h"
+#include "components/records/RecordEditorSheet.h"
+#include "components/records/RecordListViewModel.h"
+#include "components/records/RecordTableModel.h"
+#include "components/records/RecordTableView.h"
+#include "models/Role.h"
+#include "theme/Icons.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kHeaderPadding = 28;
+constexpr int kFilterSpacing = 14;
+} // namespace
+
+RecordScreen::RecordScreen(RecordListViewModel& viewModel, Texts texts,
+                           std::optional<QuickAction> quickAction, QWidget* parent)
+    : QWidget(parent), m_vm(viewModel), m_texts(std::move(texts)), m_quickAction(quickAction) {}
+
+void RecordScreen::build(QList<RecordColumn> columns, const QList<QWidget*>& filters) {
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* newButton = new ProminentButton(m_texts.newLabel);
+    newButton->setObjectName(QStringLiteral("newRecordButton"));
+    newButton->setIcon(Icons::get(QStringLiteral("plus"), DynamicColor::fixed(Qt::white)));
+    newButton->setTint(Brand::primary);
+    m_newButton = newButton;
+    connect(m_newButton, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });
+    m_header = new SectionHeader(m_texts.title, m_texts.subtitle, m_newButton, content);
+    auto* headerBox = new QWidget(content);
+    auto* headerLayout = new QVBoxLayout(headerBox);
+    headerLayout->setContentsMargins(kHeaderPadding, kHeaderPadding, kHeaderPadding,
+                                     kHeaderPadding);
+    headerLayout->addWidget(m_header);
+    column->addWidget(headerBox);
+
+    auto* filterRow = new QHBoxLayout;
+    filterRow->setContentsMargins(kHeaderPadding, 0, kHeaderPadding, 0);
+    filterRow->setSpacing(kFilterSpacing);
+    m_search = new QLineEdit(content);
+    m_search->setObjectName(QStringLiteral("searchField"));
+    m_search->setPlaceholderText(m_texts.searchPlaceholder);
+    m_search->setMaximumWidth(m_texts.searchMaxWidth);
+    m_search->setClearButtonEnabled(true);
+    m_search->setText(m_vm.search());
+    connect(m_search, &QLineEdit::textChanged, &m_vm, &RecordListViewModel::setSearch);
+    filterRow->addWidget(m_search, 1);
+    for (QWidget* filter : filters)
+        filterRow->addWidget(filter);
+    filterRow->addStretch(1);
+    column->addLayout(filterRow);
+    column->addSpacing(6);
+    auto* divider = new QFrame(content);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setForegroundRole(QPalette::Mid);
+    column->addWidget(divider);
+
+    m_body = new QStackedWidget(content);
+    m_empty = new EmptyStateView(m_texts.emptyIcon, m_texts.emptyTitle, m_texts.emptyMessage,
+                                 std::nullopt, {}, m_body);
+    m_table = new RecordTableView(std::move(columns), m_body);
+    m_body->addWidget(m_empty);
+    m_body->addWidget(m_table);
+    column->addWidget(m_body, 1);
+    connect(m_table, &RecordTableView::rowMenuRequested, this,
+            [this](qsizetype row, QPoint where) {
+                QMenu* menu = makeRowMenu(row);
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                if (menu->isEmpty()) {
+                    delete menu;
+                    return;
+                }
+                menu->popup(where);
+            });
+
+    m_async = new AsyncContent(content, this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_async);
+    connect(m_async, &AsyncContent::retryRequested, this, &RecordScreen::startLoad);
+
+    connect(&m_vm, &RecordListViewModel::loadingChanged, this, &RecordScreen::updateContent);
+    connect(&m_vm, &RecordListViewModel::errorChanged, this, &RecordScreen::updateContent);
+    connect(&m_vm, &RecordListViewModel::visibleRowsChanged, this, &RecordScreen::updateContent);
+    updateContent();
+    bindState();
+}
+
+bool RecordScreen::showsTable() const {
+    return m_body && m_body->currentWidget() == m_table;
+}
+
+RecordEditorSheet* RecordScreen::openSheet() const {
+    return m_sheet.data();
+}
+
+AppState* RecordScreen::state() const {
+    return AppState::of(this);
+}
+
+AppServices* RecordScreen::services() const {
+    return AppServices::of(this);
+}
+
+bool RecordScreen::canWrite() const {
+    const AppState* appState = state();
+    return appState && appState->membership() && ::canWrite(appState->membership()->role);
+}
+
+bool RecordScreen::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::ParentChange)
+        bindState();
+    return handled;
+}
+
+void RecordScreen::bindState() {
+    AppState* appState = state();
+    if (appState == m_state)
+        return;
+    if (m_state)
+        disconnect(m_state, nullptr, this, nullptr);
+    m_state = appState;
+    if (m_state) {
+        connect(m_state, &AppState::refreshAllRequested, this, &RecordScreen::startLoad);
+        connect(m_state, &AppState::membershipChanged, this, &RecordScreen::updateCanWrite);
+        connect(m_state, &AppState::pendingQuickActionChanged, this, [this] {
+            if (isVisible())
+                handleQuickAction();
+        });
+    }
+    updateCanWrite();
+}
+
+void RecordScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    bindState();
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    startLoad();
+    handleQuickAction();
+}
+
+void RecordScreen::updateCanWrite() {
+    if (!m_newButton)
+        return;
+    const bool writable = canWrite();
+    m_newButton->setVisible(writable);
+    if (writable)
+        m_empty->setPrimaryAction(m_texts.newLabel, [this] { openEditor(std::nullopt); });
+    else
+        m_empty->setPrimaryAction(std::nullopt, {});
+}
+
+void RecordScreen::updateContent() {
+    m_async->setState(m_vm.isLoading() && m_vm.isEmpty(), m_vm.error());
+    const QList<qsizetype>& rows = m_vm.visibleRows();
+    if (rows != m_table->recordModel()->rows())
+        m_table->setRows(rows);
+    m_body->setCurrentWidget(rows.isEmpty() ? static_cast<QWidget*>(m_empty) : m_table);
+}
+
+void RecordScreen::handleQuickAction() {
+    AppState* appState = state();
+    if (!appState || !m_quickAction || appState->pendingQuickAction() != m_quickAction)
+        return;
+    openEditor(std::nullopt);
+    appState->setPendingQuickAction(std::nullopt);
+}
+
+QCoro::Task<void> RecordScreen::loadIfPossible() {
+    AppState* appState = state();
+    if (!appState || !appState->organization())
+        co_return;
+    const QUuid organizationId = appState->organization()->id;
+    QCoro::Task<void> loading = load(organizationId);
+    co_await loading;
+}
+
+void RecordScreen::startLoad() {
+    // Loads never fail: their failures end in the view model's error.
+    loadIfPossible();
+}
+
+QMenu* RecordScreen::makeRowMenu(qsizetype row) {
+    auto* menu = new QMenu(this);
+    if (canWrite())
+        fillRowMenu(*menu, row);
+    return menu;
+}
+
+void RecordScreen::fillRowMenu(QMenu& menu, qsizetype row) {
+    addEditAction(menu, row);
+    menu.addSeparator();
+    addDeleteAction(menu, row);
+}
+
+void RecordScreen::addEditAction(QMenu& menu, qsizetype row) {
+    menu.addAction(QStringLiteral("Edit"), this, [this, row] { openEditor(row); });
+}
+
+void RecordScreen::addDeleteAction(QMenu& menu, qsizetype row) {
+    QAction* remove = menu.addAction(Icons::get(QStringLiteral("trash"), Brand::danger),
+                                     QStringLiteral("Delete"));
+    connect(remove, &QAction::triggered, this, [this, row] { runRowTask(removeRow(row)); });
+}
+
+void RecordScreen::runRowTask(QCoro::Task<void> task) {
+    runReported(std::move(task));
+}
+
+QCoro::Task<void> RecordScreen::runReported(QCoro::Task<void> task) {
+    // Holds the view model, not the screen: the task runs on after the screen
+    // is gone, and must then report to nobody.
+    QPointer<RecordListViewModel> vm(&m_vm);
+    try {
+        co_await task;
+    } catch (...) {
+        if (vm)
+            vm->setError(std::current_exception());
+    }
+}
+
+void RecordScreen::presentSheet(RecordEditorSheet* sheet, SaveStarter save) {
+    if (m_sheet)
+        m_sheet->close();
+    m_sheet = sheet;
+    connect(sheet, &RecordEditorSheet::submitRequested, this, [this, sheet, save] {
+        std::optional<QCoro::Task<void>> request = save();
+        if (request)
+            runSave(QPointer<RecordEditorSheet>(sheet), std::move(*request));
+    });
+    sheet->present();
+}
+
+QCoro::Task<void> RecordScreen::runSave(QPointer<RecordEditorSheet> sheet, QCoro::Task<void> save) {
+    QPointer<RecordListViewModel> vm(&m_vm);
+    if (sheet)
+        sheet->setSaving(true);
+    try {
+        co_await save;
+        if (sheet) {
+            sheet->setSaving(false);
+            sheet->accept();
+        }
+    } catch (...) {
+        if (vm)
+            vm->setError(std::current_exception());
+        if (sheet)
+            sheet->setSaving(false);
+    }
+}

@@ -1,0 +1,83 @@
+#include "features/sites/SitesViewModel.h"
+
+#include "services/SitesService.h"
+
+SitesViewModel::SitesViewModel(SitesService& service, QObject* parent)
+    : RecordListViewModel(parent), m_service(service) {}
+
+void SitesViewModel::setStatusFilter(std::optional<Site::Status> status) {
+    if (m_statusFilter == status)
+        return;
+    m_statusFilter = status;
+    Q_EMIT statusFilterChanged();
+    refilter();
+}
+
+QString SitesViewModel::searchKey(const Site& site) {
+    return SearchText::key({site.name, site.address.value_or(QString())});
+}
+
+QList<qsizetype> SitesViewModel::computeVisibleRows() const {
+    const std::optional<Site::Status> status = m_statusFilter;
+    const QString filterState = status ? QString::number(int(*status)) : QString();
+    return m_sites.matching([status](const Site& site) { return !status || site.status == *status; },
+                            search(), filterState);
+}
+
+QList<Site> SitesViewModel::filtered() const {
+    QList<Site> out;
+    for (const qsizetype row : visibleRows())
+        out.append(m_sites.at(row));
+    return out;
+}
+
+QCoro::Task<void> SitesViewModel::load(QUuid organizationId) {
+    QCoro::Task<SearchableRows<Site>::Indexed> request =
+        SearchableRows<Site>::indexed(m_service.list(organizationId), &SitesViewModel::searchKey);
+    QCoro::Task<void> loading =
+        loadOne(std::move(request), [this](SearchableRows<Site>::Indexed sites) {
+            m_sites.assign(std::move(sites));
+        });
+    co_await loading;
+}
+
+QCoro::Task<void> SitesViewModel::create(SiteInsert insert) {
+    QPointer<SitesViewModel> self(this);
+    QCoro::Task<Site> request = m_service.create(std::move(insert));
+    const Site site = co_await request;
+    if (!self)
+        co_return;
+    m_sites.prepend(site);
+    rowsPatched();
+}
+
+QCoro::Task<void> SitesViewModel::update(QUuid id, SiteUpdate changes) {
+    QPointer<SitesViewModel> self(this);
+    QCoro::Task<Site> request = m_service.update(id, std::move(changes));
+    const Site site = co_await request;
+    if (!self)
+        co_return;
+    if (m_sites.replace(id, site))
+        rowsPatched();
+}
+
+QCoro::Task<void> SitesViewModel::remove(Site site) {
+    QPointer<SitesViewModel> self(this);
+    QCoro::Task<void> request = m_service.remove(site.id);
+    co_await request;
+    if (!self)
+        co_return;
+    m_sites.removeAll(site.id);
+    rowsPatched();
+}
+
+QCoro::Task<void> SitesViewModel::save(SiteEditorResult result) {
+    if (auto* insert = std::get_if<SiteInsert>(&result)) {
+        QCoro::Task<void> request = create(*insert);
+        co_await request;
+    } else {
+        const auto& edit = std::get<SiteEditorUpdate>(result);
+        QCoro::Task<void> request = update(edit.id, edit.changes);
+        co_await request;
+    }
+}

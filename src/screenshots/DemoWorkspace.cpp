@@ -1,0 +1,77 @@
+#include "screenshots/DemoWorkspace.h"
+
+#include "app/AppServices.h"
+#include "services/AssetsService.h"
+#include "services/CablesService.h"
+#include "services/SitesService.h"
+
+#include <QList>
+
+namespace DemoWorkspace {
+
+namespace {
+
+// Payloads are built before each co_await: GCC 12 mishandles temporaries that
+// live across a suspension point.
+
+QCoro::Task<QList<Site>> seedSites(SitesService& service, QUuid organizationId) {
+    const QList<SiteInsert> inserts{
+        {organizationId, QStringLiteral("Eastgate Distribution Center"),
+         QStringLiteral("9 Eastgate Industrial Pkwy"), Site::Status::closed},
+        {organizationId, QStringLiteral("Maple Ridge Elementary"),
+         QStringLiteral("44 Maple Ridge Rd"), Site::Status::pending},
+        {organizationId, QStringLiteral("Harbor Point Offices"),
+         QStringLiteral("120 Harbor Point Dr, Suite 400"), Site::Status::active},
+    };
+    QList<Site> sites;
+    for (const SiteInsert& insert : inserts) {
+        const Site site = co_await service.create(insert);
+        sites.prepend(site);
+    }
+    co_return sites;
+}
+
+QCoro::Task<void> seedAssets(AssetsService& service, QUuid organizationId, QUuid siteId) {
+    const QList<AssetInsert> inserts{
+        {organizationId, siteId, QStringLiteral("Door Reader"), QStringLiteral("R40 iCLASS"),
+         QStringLiteral("HID-55310"), QString(), QStringLiteral("Stair B door"),
+         Asset::Status::issue, QStringLiteral("Reader drops credentials in cold weather.")},
+        {organizationId, siteId, QStringLiteral("Network Switch"), QStringLiteral("GS728TPP"),
+         QStringLiteral("4T21A7C9"), QStringLiteral("10.20.0.2"), QStringLiteral("IDF 2"),
+         Asset::Status::pending, QString()},
+        {organizationId, siteId, QStringLiteral("IP Camera"), QStringLiteral("P3265-LVE"),
+         QStringLiteral("ACCC8E0012"), QStringLiteral("10.20.0.21"),
+         QStringLiteral("Lobby entrance"), Asset::Status::installed, QString()},
+    };
+    for (const AssetInsert& insert : inserts)
+        co_await service.create(insert);
+}
+
+QCoro::Task<void> seedCables(CablesService& service, QUuid organizationId, QUuid siteId) {
+    const QList<CableInsert> inserts{
+        {organizationId, siteId, QStringLiteral("MDF rack 1"), QStringLiteral("IDF 2 patch panel"),
+         QStringLiteral("Fiber (Multi-Mode)"), 240.0, QStringLiteral("FB-01"), QString()},
+        {organizationId, siteId, QStringLiteral("IDF 2 switch port 14"),
+         QStringLiteral("Stair B reader"), QStringLiteral("CAT6"), 85.0, QString(), QString()},
+        {organizationId, siteId, QStringLiteral("IDF 2 switch port 3"),
+         QStringLiteral("Lobby camera"), QStringLiteral("CAT6A"), 132.0, QStringLiteral("C-103"),
+         QStringLiteral("Plenum rated through the lobby ceiling.")},
+    };
+    for (const CableInsert& insert : inserts)
+        co_await service.create(insert);
+}
+
+} // namespace
+
+QCoro::Task<void> seed(AppServices& services, QUuid organizationId) {
+    if (!services.sites)
+        co_return;
+    const QList<Site> sites = co_await seedSites(*services.sites, organizationId);
+    const QUuid firstSite = sites.isEmpty() ? QUuid() : sites.first().id;
+    if (services.assets)
+        co_await seedAssets(*services.assets, organizationId, firstSite);
+    if (services.cables)
+        co_await seedCables(*services.cables, organizationId, firstSite);
+}
+
+} // namespace DemoWorkspace
