@@ -109,7 +109,7 @@ int main(int argc, char* argv[]) {
     services.team = &TeamService::shared();
     services.photos = &PhotosService::shared();
 
-    WindowFactory windows(services, makeShell);
+    WindowFactory windows(services, makeShell, appearance);
     MainWindow* window = windows.newMainWindow();
     reportFirstPaint(window, clock);
     window->show();
