@@ -4,17 +4,28 @@
 #include "app/AppState.h"
 
 #include <QEvent>
+#include <QLayout>
 
 MainWindow::MainWindow(AppServices& services, RootView::ScreenFactory shellFactory, QWidget* parent)
     : QMainWindow(parent), m_state(*services.state) {
     setWindowTitle(QStringLiteral("Ternwhistle"));
-    setMinimumSize(kMinimumSize);
-    resize(kDefaultSize);
     setAttribute(Qt::WA_DeleteOnClose);
     services.attachTo(this);
     m_root = new RootView(m_state, std::move(shellFactory), this);
+    // The floor is the content's: the window's own minimum, menus included,
+    // follows from it through the layout.
+    m_root->setMinimumSize(kMinimumContentSize);
     setCentralWidget(m_root);
     m_root->installEventFilter(this);
+    resizeContent(kDefaultContentSize);
+}
+
+void MainWindow::resizeContent(QSize content) {
+    // How tall the menu bar is (if the window shows one at all) is the
+    // platform's business: lay the window out and measure what is left.
+    layout()->activate();
+    const QSize chrome = size() - m_root->size();
+    resize(content + chrome);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -19,8 +19,13 @@ public:
 
     RootView* rootView() const { return m_root; }
 
-    static constexpr QSize kMinimumSize{1080, 680};
-    static constexpr QSize kDefaultSize{1320, 840};
+    // Sizes of the content below the menus, not of the whole window.
+    static constexpr QSize kMinimumContentSize{1080, 680};
+    static constexpr QSize kDefaultContentSize{1320, 840};
+
+    // Makes the content below the menus `content` large. Call again once the
+    // menus are in place: their height is added to the window's.
+    void resizeContent(QSize content);
 
 Q_SIGNALS:
     // Emitted once, after the first paint; the start-up benchmark listens.

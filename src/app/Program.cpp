@@ -86,7 +86,7 @@ Program::Program(Appearance& appearance)
     m_services.team = &TeamService::shared();
     m_services.photos = &PhotosService::shared();
 
-    m_windows = std::make_unique<WindowFactory>(m_services, makeShell);
+    m_windows = std::make_unique<WindowFactory>(m_services, makeShell, &m_appearance);
 }
 
 Program::~Program() = default;

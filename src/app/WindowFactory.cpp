@@ -5,6 +5,7 @@
 #include "app/UrlOpener.h"
 #include "config/Config.h"
 #include "shell/preferences/PreferencesView.h"
+#include "theme/Appearance.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,8 +14,9 @@
 #include <QMessageBox>
 
 WindowFactory::WindowFactory(AppServices& services, RootView::ScreenFactory shellFactory,
-                             QObject* parent)
-    : QObject(parent), m_services(services), m_shellFactory(std::move(shellFactory)) {}
+                             Appearance* appearance, QObject* parent)
+    : QObject(parent), m_services(services), m_shellFactory(std::move(shellFactory)),
+      m_appearance(appearance) {}
 
 WindowFactory::~WindowFactory() {
     delete m_preferences.data();
@@ -23,6 +25,7 @@ WindowFactory::~WindowFactory() {
 MainWindow* WindowFactory::newMainWindow() {
     auto* window = new MainWindow(m_services, m_shellFactory);
     buildMenus(window->menuBar(), window);
+    window->resizeContent(MainWindow::kDefaultContentSize);
     return window;
 }
 
@@ -32,6 +35,8 @@ QWidget* WindowFactory::showPreferences() {
         window->setWindowTitle(QStringLiteral("Preferences"));
         window->setAttribute(Qt::WA_DeleteOnClose);
         m_services.attachTo(window);
+        if (m_appearance)
+            m_appearance->followSystem(window);
         m_preferences = window;
     }
     m_preferences->show();

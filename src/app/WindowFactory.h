@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class AppState;
+class Appearance;
 class MainWindow;
 class QMenuBar;
 class QWidget;
@@ -16,8 +17,10 @@ class QWidget;
 class WindowFactory : public QObject {
     Q_OBJECT
 public:
+    // With `appearance`, the preferences window follows the desktop's colour
+    // scheme while the main windows take the chosen theme.
     WindowFactory(AppServices& services, RootView::ScreenFactory shellFactory,
-                  QObject* parent = nullptr);
+                  Appearance* appearance = nullptr, QObject* parent = nullptr);
     ~WindowFactory() override;
 
     MainWindow* newMainWindow();
@@ -30,5 +33,6 @@ public:
 private:
     AppServices& m_services;
     RootView::ScreenFactory m_shellFactory;
+    QPointer<Appearance> m_appearance;
     QPointer<QWidget> m_preferences;
 };

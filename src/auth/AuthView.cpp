@@ -166,15 +166,17 @@ QWidget* AuthView::buildBrandingPanel() {
 
 QWidget* AuthView::buildFormPanel() {
     auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("formPanel"));
     auto* outer = new QVBoxLayout(panel);
     outer->setContentsMargins(56, 0, 56, 0);
+    // The column takes the panel's whole width inside the padding, so the
+    // fields and the button grow with the window.
     auto* column = new QWidget(panel);
-    // At the window's minimum width the form panel leaves exactly this much.
-    column->setFixedWidth(448);
+    column->setObjectName(QStringLiteral("formColumn"));
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(18);
-    outer->addWidget(column, 1, Qt::AlignHCenter);
+    outer->addWidget(column, 1);
 
     layout->addStretch(1);
     m_title = new QLabel(column);

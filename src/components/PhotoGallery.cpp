@@ -97,12 +97,13 @@ void PhotoGallery::build() {
     auto* uploading = new QHBoxLayout(m_uploadingRow);
     uploading->setContentsMargins(0, 0, 0, 0);
     uploading->setSpacing(8);
-    uploading->addStretch(1);
-    uploading->addWidget(new Spinner(Spinner::Size::Small, m_uploadingRow));
+    // At the leading edge like everything else in the gallery; the spinner and
+    // the text centred on each other.
+    uploading->addWidget(new Spinner(Spinner::Size::Small, m_uploadingRow), 0, Qt::AlignVCenter);
     auto* uploadingText = new QLabel(QStringLiteral("Uploading\u2026"), m_uploadingRow);
     uploadingText->setFont(Fonts::caption());
     uploadingText->setForegroundRole(QPalette::PlaceholderText);
-    uploading->addWidget(uploadingText);
+    uploading->addWidget(uploadingText, 0, Qt::AlignVCenter);
     uploading->addStretch(1);
     column->addWidget(m_uploadingRow);
 }

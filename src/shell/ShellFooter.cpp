@@ -1,12 +1,12 @@
 #include "shell/ShellFooter.h"
 
 #include "app/AppState.h"
+#include "components/ElidedLabel.h"
 #include "theme/Fonts.h"
 #include "theme/Icons.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -24,12 +24,11 @@ ShellFooter::ShellFooter(QWidget* parent) : QWidget(parent) {
     divider->setForegroundRole(QPalette::Mid);
     column->addWidget(divider);
 
-    m_email = new QLabel(this);
+    // One line at most: a long address ends in "…" at the sidebar's edge.
+    m_email = new ElidedLabel(1, this);
     m_email->setObjectName(QStringLiteral("footerEmail"));
-    m_email->setTextFormat(Qt::PlainText);
     m_email->setFont(Fonts::caption());
     m_email->setForegroundRole(QPalette::PlaceholderText);
-    m_email->setWordWrap(false);
     column->addWidget(m_email);
 
     auto* row = new QHBoxLayout;

@@ -4,8 +4,8 @@
 #include <QWidget>
 
 class AppState;
+class ElidedLabel;
 class QAction;
-class QLabel;
 class QPushButton;
 class QToolButton;
 
@@ -18,7 +18,7 @@ public:
 
     void bind(AppState* state);
 
-    QLabel* emailLabel() const { return m_email; }
+    ElidedLabel* emailLabel() const { return m_email; }
     QPushButton* refreshButton() const { return m_refresh; }
     QToolButton* menuButton() const { return m_menuButton; }
     QAction* openWebAppAction() const { return m_openWebApp; }
@@ -35,7 +35,7 @@ private:
     void refresh();
 
     QPointer<AppState> m_state;
-    QLabel* m_email = nullptr;
+    ElidedLabel* m_email = nullptr;
     QPushButton* m_refresh = nullptr;
     QToolButton* m_menuButton = nullptr;
     QAction* m_openWebApp = nullptr;

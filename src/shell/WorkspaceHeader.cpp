@@ -1,6 +1,7 @@
 #include "shell/WorkspaceHeader.h"
 
 #include "app/AppState.h"
+#include "components/ElidedLabel.h"
 #include "models/Role.h"
 #include "theme/Brand.h"
 #include "theme/BrandIconBadge.h"
@@ -33,14 +34,10 @@ WorkspaceHeader::WorkspaceHeader(QWidget* parent) : QWidget(parent) {
     m_caption->setForegroundRole(QPalette::PlaceholderText);
     details->addWidget(m_caption);
 
-    m_name = new QLabel(this);
-    m_name->setObjectName(QStringLiteral("workspaceName"));
-    m_name->setTextFormat(Qt::PlainText);
-    m_name->setWordWrap(true);
-    m_name->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    m_name->setFont(Fonts::tracked(Fonts::system(16, QFont::ExtraBold), 0.4));
     // Long names stop after the second line instead of pushing the list down.
-    m_name->setMaximumHeight(2 * QFontMetrics(m_name->font()).lineSpacing());
+    m_name = new ElidedLabel(2, this);
+    m_name->setObjectName(QStringLiteral("workspaceName"));
+    m_name->setFont(Fonts::tracked(Fonts::system(16, QFont::ExtraBold), 0.4));
     details->addWidget(m_name);
 
     m_role = new BrandTag(QString(), Brand::accent, this);

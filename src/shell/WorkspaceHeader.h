@@ -5,6 +5,7 @@
 
 class AppState;
 class BrandTag;
+class ElidedLabel;
 class QLabel;
 
 // The top of the sidebar: the badge and wordmark, the "Workspace" caption, the
@@ -17,7 +18,7 @@ public:
     void bind(AppState* state);
 
     // The name line is hidden without a workspace, the tag without a membership.
-    QLabel* workspaceNameLabel() const { return m_name; }
+    ElidedLabel* workspaceNameLabel() const { return m_name; }
     BrandTag* roleTag() const { return m_role; }
 
 private:
@@ -26,6 +27,6 @@ private:
     QPointer<AppState> m_state;
     QLabel* m_wordmark = nullptr;
     QLabel* m_caption = nullptr;
-    QLabel* m_name = nullptr;
+    ElidedLabel* m_name = nullptr;
     BrandTag* m_role = nullptr;
 };

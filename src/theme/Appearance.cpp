@@ -14,8 +14,21 @@ Appearance::Appearance(SystemColorScheme* desktop, QObject* parent)
             desktop->setParent(this);
         connect(desktop, &SystemColorScheme::changed, this, &Appearance::recompute);
     }
-    m_scheme = effectiveScheme(m_preference, desktop ? desktop->current() : std::nullopt,
-                               m_paletteFallback);
+    m_scheme = effectiveScheme(m_preference, desktopScheme(), m_paletteFallback);
+    m_systemScheme = effectiveScheme(AppTheme::System, desktopScheme(), m_paletteFallback);
+}
+
+std::optional<ColorScheme> Appearance::desktopScheme() const {
+    return m_desktop ? m_desktop->current() : std::nullopt;
+}
+
+void Appearance::followSystem(QWidget* window) {
+    if (!window)
+        return;
+    m_systemWindows.removeAll(nullptr);
+    if (!m_systemWindows.contains(window))
+        m_systemWindows.append(window);
+    window->setPalette(Brand::palette(m_systemScheme));
 }
 
 Appearance* Appearance::forDesktop(QObject* parent) {
@@ -50,8 +63,16 @@ void Appearance::applyToApplication() {
 }
 
 void Appearance::recompute() {
-    const ColorScheme next = effectiveScheme(
-        m_preference, m_desktop ? m_desktop->current() : std::nullopt, m_paletteFallback);
+    const ColorScheme system =
+        effectiveScheme(AppTheme::System, desktopScheme(), m_paletteFallback);
+    if (system != m_systemScheme) {
+        m_systemScheme = system;
+        for (const QPointer<QWidget>& window : std::as_const(m_systemWindows)) {
+            if (window)
+                window->setPalette(Brand::palette(m_systemScheme));
+        }
+    }
+    const ColorScheme next = effectiveScheme(m_preference, desktopScheme(), m_paletteFallback);
     if (next == m_scheme)
         return;
     m_scheme = next;

@@ -3,8 +3,10 @@
 #include "app/AppEnums.h"
 #include "theme/Brand.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 #include <optional>
 
@@ -13,7 +15,8 @@ class SystemColorScheme;
 // Holds the scheme the program's windows are drawn in and keeps the application
 // palette in step with it. The application object owns the one instance; views
 // never ask it anything, they read the scheme from the palette they inherit
-// (Brand::schemeOf), so repainting is all a change needs.
+// (Brand::schemeOf), so repainting is all a change needs. Windows that take no
+// part in the user's theme choice (preferences) are kept in the desktop's scheme.
 class Appearance : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +30,12 @@ public:
     void setPreference(AppTheme preference);
 
     ColorScheme scheme() const { return m_scheme; }
+    // The desktop's scheme, whatever the user chose.
+    ColorScheme systemScheme() const { return m_systemScheme; }
+
+    // Draws `window` in the desktop's scheme from now on, following the
+    // desktop when it changes; the chosen theme leaves it alone.
+    void followSystem(QWidget* window);
 
     // Switches the application to the Fusion style and the palette of the
     // current scheme, and keeps the palette in step from then on.
@@ -43,9 +52,13 @@ Q_SIGNALS:
 private:
     void recompute();
 
+    std::optional<ColorScheme> desktopScheme() const;
+
     QPointer<SystemColorScheme> m_desktop;
     ColorScheme m_paletteFallback;
     AppTheme m_preference = AppTheme::System;
     ColorScheme m_scheme;
+    ColorScheme m_systemScheme;
+    QList<QPointer<QWidget>> m_systemWindows;
     bool m_appliesToApplication = false;
 };

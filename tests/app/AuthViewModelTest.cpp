@@ -267,4 +267,33 @@ TEST(AuthScreen, ALongErrorShowsEveryLine) {
     EXPECT_GT(error->height(), error->fontMetrics().height() * 3 / 2);
 }
 
+// The branding panel keeps its 520 and the form panel takes the rest; inside
+// its 56 of padding on either side the form's column, fields and button
+// included, spans the whole width rather than a fixed one.
+TEST(AuthScreen, FormColumnSpansThePanelInsideItsPadding) {
+    const struct {
+        int window;
+        int column;
+    } cases[] = {{1080, 448}, {1320, 688}, {1600, 968}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        FakeGateway gateway;
+        AuthView view(gateway, nullptr);
+        view.resize(c.window, 840);
+        view.show();
+        settle();
+        auto* panel = view.findChild<QWidget*>(QStringLiteral("formPanel"));
+        auto* email = view.findChild<QLineEdit*>(QStringLiteral("email"));
+        auto* primary = view.findChild<QPushButton*>(QStringLiteral("primary"));
+        ASSERT_TRUE(panel && email && primary);
+        EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("brandingPanel"))->width(), 520);
+        EXPECT_EQ(panel->width(), c.window - 520);
+        for (QWidget* control : {static_cast<QWidget*>(email), static_cast<QWidget*>(primary)}) {
+            EXPECT_EQ(control->width(), c.column) << control->objectName().toStdString();
+            EXPECT_EQ(control->mapTo(panel, QPoint(0, 0)).x(), 56)
+                << control->objectName().toStdString();
+        }
+    }
+}
+
 #include "AuthViewModelTest.moc"

@@ -14,6 +14,9 @@
 #include "config/Config.h"
 #include "services/OrganizationService.h"
 #include "shell/preferences/PreferencesView.h"
+#include "support/FakeDesktop.h"
+#include "theme/Appearance.h"
+#include "theme/Brand.h"
 #include "theme/Fonts.h"
 
 #include <QAction>
@@ -131,15 +134,26 @@ TEST(RootView, SecondaryLinesOfTheTopLevelScreensUseTheSubheadlineStyle) {
     EXPECT_LT(expected, Fonts::body().pixelSize());
 }
 
+// The default and the minimum are the content's sizes: the menu bar comes on
+// top of them instead of out of them.
 TEST(MainWindow, SizesAndTitle) {
     App app;
     WindowFactory windows(app.services, app.shellFactory());
     std::unique_ptr<MainWindow> window(windows.newMainWindow());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Ternwhistle"));
-    EXPECT_EQ(window->minimumSize(), QSize(1080, 680));
-    EXPECT_EQ(window->size(), QSize(1320, 840));
     EXPECT_EQ(AppServices::of(window->rootView()), &app.services);
     EXPECT_EQ(AppState::of(window->rootView()), &app.state);
+
+    window->show();
+    settle();
+    ASSERT_GT(window->menuBar()->height(), 0);
+    EXPECT_EQ(window->rootView()->size(), QSize(1320, 840));
+    EXPECT_EQ(window->height(), 840 + window->menuBar()->height());
+
+    window->resize(600, 400); // as small as the user can drag it
+    settle();
+    EXPECT_EQ(window->rootView()->size(), QSize(1080, 680));
+    EXPECT_EQ(window->minimumSize(), QSize(1080, 680 + window->menuBar()->height()));
 }
 
 TEST(Menus, CommandsAndShortcuts) {
@@ -226,6 +240,42 @@ TEST(Menus, PreferencesIsOneWindow) {
     action(window.get(), "preferences")->trigger();
     EXPECT_EQ(windows.showPreferences(), first);
     EXPECT_NE(qobject_cast<PreferencesView*>(first), nullptr);
+}
+
+// Only the main windows take the chosen theme: the preferences window is
+// drawn in the desktop's scheme and follows the desktop, not the choice.
+TEST(Preferences, FollowsTheDesktopWhateverTheChosenTheme) {
+    const QPalette saved = QApplication::palette();
+    App app;
+    auto* desktop = new FakeDesktop;
+    desktop->value = ColorScheme::Light;
+    Appearance appearance(desktop);
+    appearance.setPreference(app.state.theme());
+    appearance.applyToApplication();
+    QObject::connect(&app.state, &AppState::themeChanged, &appearance, &Appearance::setPreference);
+    WindowFactory windows(app.services, app.shellFactory(), &appearance);
+    std::unique_ptr<MainWindow> window(windows.newMainWindow());
+    window->show();
+    QWidget* preferences = windows.showPreferences();
+    const auto background = [](const QWidget* w) { return w->palette().color(QPalette::Window); };
+    const QColor light = Brand::bg.resolve(ColorScheme::Light);
+    const QColor dark = Brand::bg.resolve(ColorScheme::Dark);
+
+    preferences->findChild<QPushButton*>(QStringLiteral("theme-dark"))->click();
+    ASSERT_EQ(app.state.theme(), AppTheme::Dark);
+    settle(); // the application palette reaches the windows on the next turn
+    EXPECT_EQ(background(window->rootView()), dark);
+    EXPECT_EQ(background(preferences), light);
+    EXPECT_EQ(background(preferences->findChild<QTabWidget*>()), light);
+
+    desktop->set(ColorScheme::Dark);
+    EXPECT_EQ(background(preferences), dark);
+    app.state.setTheme(AppTheme::Light);
+    settle();
+    EXPECT_EQ(background(window->rootView()), light);
+    EXPECT_EQ(background(preferences), dark);
+
+    QApplication::setPalette(saved);
 }
 
 TEST(Preferences, TabsAppearanceAndAccountRows) {

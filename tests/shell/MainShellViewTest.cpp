@@ -5,6 +5,7 @@
 #include "app/AppServices.h"
 #include "app/AppState.h"
 #include "app/UrlOpener.h"
+#include "components/ElidedLabel.h"
 #include "config/Config.h"
 #include "features/assets/AssetsView.h"
 #include "features/billing/BillingView.h"
@@ -268,7 +269,7 @@ TEST_F(MainShellViewTest, FooterLinksGoToTheConfiguredAddresses) {
 
 TEST_F(MainShellViewTest, HeaderAndFooterFollowTheWorkspaceMembershipAndUser) {
     MainShellView* shell = makeShell();
-    QLabel* name = shell->header()->workspaceNameLabel();
+    ElidedLabel* name = shell->header()->workspaceNameLabel();
     EXPECT_EQ(name->text(), QStringLiteral("LEE LOW VOLTAGE"));
     EXPECT_EQ(shell->header()->roleTag()->text(), QStringLiteral("Project Manager"));
     EXPECT_FALSE(shell->header()->roleTag()->isHidden());
@@ -297,6 +298,58 @@ TEST_F(MainShellViewTest, HeaderAndFooterFollowTheWorkspaceMembershipAndUser) {
 
     state->setOrganization(std::nullopt);
     EXPECT_TRUE(name->isHidden());
+}
+
+// Long texts stop at the sidebar's edge and end in "…": the address on one
+// line, the workspace name on two, a single long word broken inside itself.
+TEST_F(MainShellViewTest, LongAddressAndWorkspaceNameEndInAnEllipsis) {
+    MainShellView* shell = makeShell();
+    auto* sidebar = shell->findChild<QWidget*>(QStringLiteral("sidebar"));
+    const QString longEmail = QString(58, u'k') + QStringLiteral("@example.com");
+    ASSERT_EQ(longEmail.size(), 70);
+    const int loads = loader.calls;
+    auth.emitEvent(AuthEventKind::UserUpdated, sessionFor(longEmail));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loader.calls > loads; }));
+    QCoreApplication::processEvents(); // the reload answers at once
+
+    const auto layOut = [] {
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    };
+    const struct {
+        const char* what;
+        QString name; // empty: the footer's address
+        int lines;
+        bool cut;
+    } cases[] = {
+        {"70-character address", QString(), 1, true},
+        {"short name", QStringLiteral("Lee Low Voltage"), 1, false},
+        {"two lines of words", QStringLiteral("Northern Lights Security Group"), 2, false},
+        {"many words",
+         QStringLiteral("Northern Lights Security and Integration Services of "
+                        "the Greater Metropolitan Area"),
+         2, true},
+        {"one long word", QStringLiteral("Intercommunicationsandsurveillanceintegrators"), 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ElidedLabel* label = shell->footer()->emailLabel();
+        if (!c.name.isEmpty()) {
+            state->setOrganization(organization(c.name, std::nullopt));
+            label = shell->header()->workspaceNameLabel();
+        }
+        layOut();
+        const QStringList lines = label->shownLines();
+        ASSERT_EQ(lines.size(), c.lines) << lines.join(u'|').toStdString();
+        EXPECT_EQ(lines.last().endsWith(QChar(0x2026)), c.cut);
+        EXPECT_GE(label->height(), c.lines * label->fontMetrics().lineSpacing());
+        for (const QString& line : lines)
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->width());
+        EXPECT_LE(label->mapTo(sidebar, QPoint(label->width(), 0)).x(), sidebar->width());
+        if (!c.cut) {
+            EXPECT_EQ(lines.join(u' '), label->text());
+        }
+    }
 }
 
 TEST_F(MainShellViewTest, DetailTextFollowsAThemeChangeAtOnce) {

@@ -9,6 +9,7 @@
 #include "components/PhotoGalleryThumbnail.h"
 #include "components/PhotoGalleryThumbnailLoader.h"
 #include "components/PhotoGalleryViewModel.h"
+#include "components/Spinner.h"
 #include "models/UploadLimits.h"
 #include "services/FileReadError.h"
 
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 using namespace tw::test;
@@ -167,6 +169,16 @@ TEST_F(PhotoGalleryTest, PickedFilesUploadInOrderEachGoingFirst) {
     view->addPhotoButton()->click();
     EXPECT_FALSE(view->uploadingRow()->isHidden());
     EXPECT_FALSE(view->addPhotoButton()->isEnabled());
+    // The row sits at the leading edge, its spinner and text centred on each other.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QWidget* row = view->uploadingRow();
+    auto* spinner = row->findChild<Spinner*>();
+    auto* text = row->findChild<QLabel*>();
+    ASSERT_TRUE(spinner && text);
+    EXPECT_EQ(text->text(), QStringLiteral("Uploading\u2026"));
+    EXPECT_EQ(row->mapTo(view.get(), spinner->geometry().topLeft()).x(), 0);
+    EXPECT_EQ(text->x(), spinner->geometry().right() + 1 + 8);
+    EXPECT_LE(std::abs(text->geometry().center().y() - spinner->geometry().center().y()), 1);
     ASSERT_TRUE(waitFor([&] { return uploadFinished(*view); }));
     EXPECT_EQ(photos.uploadedPaths, picked);
     EXPECT_EQ(shownNames(*view), (QStringList{"b.png", "a.jpg", "before.jpg"}));

@@ -1,4 +1,5 @@
 #include "theme/Appearance.h"
+#include "support/FakeDesktop.h"
 #include "theme/SystemColorScheme.h"
 
 #include <QApplication>
@@ -9,15 +10,7 @@
 
 namespace {
 
-class FakeDesktop : public SystemColorScheme {
-public:
-    std::optional<ColorScheme> current() const override { return value; }
-    void set(std::optional<ColorScheme> v) {
-        value = v;
-        Q_EMIT changed();
-    }
-    std::optional<ColorScheme> value;
-};
+using tw::test::FakeDesktop;
 
 constexpr auto L = ColorScheme::Light;
 constexpr auto D = ColorScheme::Dark;
