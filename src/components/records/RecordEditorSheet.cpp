@@ -29,7 +29,6 @@ RecordEditorSheet::RecordEditorSheet(const QString& title, const QString& confir
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     m_column->setSpacing(kSpacing);
-    m_column->setSizeConstraint(QLayout::SetMinAndMaxSize);
 
     m_title = new QLabel(title, this);
     m_title->setObjectName(QStringLiteral("editorTitle"));

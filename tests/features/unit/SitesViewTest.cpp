@@ -81,6 +81,7 @@ TEST_F(SitesViewTest, TheEditorsButtonFollowsTheTrimmedName) {
     SiteEditorSheet* editor = sheet(view);
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->confirmButton()->text(), QStringLiteral("Create"));
+    EXPECT_EQ(editor->width(), 520) << "sheets are 520 wide whatever their fields";
     EXPECT_EQ(editor->statusPicker()->currentText(), QStringLiteral("Active"));
     struct Case {
         QString name;
