@@ -2,6 +2,7 @@
 
 #include "backend/BackendErrors.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,6 +11,7 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 
@@ -161,6 +163,52 @@ QByteArray HttpClient::platformVersion() {
     return parts.join(u'.').toUtf8();
 }
 
+namespace {
+
+constexpr qint64 kReadBufferBytes = 512 * 1024;
+
+// A reply's body as the network thread handed it over, piece by piece.
+struct BodyPieces {
+    QList<QByteArray> pieces;
+    qsizetype size = 0;
+};
+
+// Takes what the reply holds. Read promptly, it holds the one piece the
+// network thread just delivered, which Qt then hands over without a copy.
+void takeAvailable(QNetworkReply& reply, BodyPieces& body) {
+    const qint64 available = reply.bytesAvailable();
+    if (available <= 0)
+        return;
+    QByteArray piece = reply.read(available);
+    body.size += piece.size();
+    body.pieces.append(std::move(piece));
+}
+
+QByteArray join(const BodyPieces& body) {
+    QByteArray whole;
+    whole.reserve(body.size);
+    for (const QByteArray& piece : body.pieces)
+        whole.append(piece);
+    return whole;
+}
+
+// The pieces as one body. A large body is joined on a worker thread: copying
+// tens of megabytes into fresh memory stalls whichever thread does it for as
+// long as the new pages take to fault in, and the window must keep drawing.
+QCoro::Task<QByteArray> joinedBody(BodyPieces body) {
+    constexpr qsizetype kInlineLimit = 256 * 1024;
+    if (body.pieces.size() == 1)
+        co_return body.pieces.first();
+    if (body.size <= kInlineLimit)
+        co_return join(body);
+    // A named future: GCC 12 destroys a temporary awaited in place twice.
+    QFuture<QByteArray> joining = QtConcurrent::run([body] { return join(body); });
+    QByteArray whole = co_await joining;
+    co_return whole;
+}
+
+} // namespace
+
 QByteArray HttpClient::publicBearer() const {
     return "Bearer " + m_anonKey.toUtf8();
 }
@@ -179,8 +227,23 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
         request.body ? m_manager->sendCustomRequest(networkRequest, request.method, *request.body)
                      : m_manager->sendCustomRequest(networkRequest, request.method,
                                                     static_cast<QIODevice*>(nullptr));
-    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
-        raw, [](QNetworkReply* r) { r->deleteLater(); });
+    // Nothing may write into this frame's body once it is gone: the reply is
+    // silenced before it is handed to the event loop for deletion.
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(raw, [](QNetworkReply* r) {
+        QObject::disconnect(r, &QIODevice::readyRead, nullptr, nullptr);
+        r->deleteLater();
+    });
+
+    // The body is taken in as it arrives, each piece as the network thread
+    // made it, rather than copied out of the reply in one read at the end.
+    BodyPieces body;
+    QNetworkReply* source = reply.get();
+    // Bounds what one arrival can hand over, and so the longest copy the
+    // main thread makes, when it was busy while pieces piled up.
+    source->setReadBufferSize(kReadBufferBytes);
+    QObject::connect(source, &QIODevice::readyRead, source, [source, &body] {
+        takeAvailable(*source, body);
+    });
 
     co_await reply.get();
 
@@ -195,7 +258,9 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
 
     HttpResponse response;
     response.status = status.toInt();
-    response.body = reply->readAll();
+    takeAvailable(*reply, body);
+    QCoro::Task<QByteArray> joining = joinedBody(std::move(body));
+    response.body = co_await joining;
     for (const auto& [name, value] : reply->rawHeaderPairs())
         response.headers.append({name, value});
     co_return response;

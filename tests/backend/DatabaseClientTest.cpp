@@ -65,6 +65,20 @@ TEST(DatabaseClient, TableReadWireForm) {
     EXPECT_TRUE(r.body.isEmpty());
 }
 
+TEST(DatabaseClient, RepliesArriveWholeWhateverTheirSize) {
+    // Small replies come in one piece; large ones in many, joined off the
+    // main thread. Every byte must land where it was sent.
+    for (const int size : {0, 1, 300 * 1024, 6 * 1024 * 1024 + 7}) {
+        QByteArray body(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            body[i] = char('a' + (i * 7 + i / 4096) % 26);
+        ClientFixture f;
+        f.server.enqueue(ScriptedReply::json(200, body));
+        EXPECT_EQ(run(f.client->database().select("sites", {}, Order{"created_at", false})), body)
+            << size << " bytes";
+    }
+}
+
 TEST(DatabaseClient, WriteWireForms) {
     const QUuid id("{a1b2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c5d}");
     const QByteArray upperId = "A1B2C3D4-E5F6-4A7B-8C9D-0E1F2A3B4C5D";
