@@ -77,6 +77,8 @@ bool parseLength(const QByteArray& text, qint64& length) {
 HttpConnection::HttpConnection(QTcpSocket* socket, Handler handler, IntakeLimits limits)
     : socket_(socket), handler_(std::move(handler)), limits_(limits) {
     socket_->setParent(this);
+    // Replies are written whole; holding back a small one only adds latency.
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     stalled_.setSingleShot(true);
     stalled_.setInterval(limits_.stalledRequestMs);
     linger_.setSingleShot(true);
@@ -305,9 +307,10 @@ void HttpConnection::write(const HttpResponse& response, bool withBody) {
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     if (!keepAlive_)
         head += "Connection: close\r\n";
-    socket_->write(head + "\r\n");
-    if (withBody)
-        socket_->write(response.body);
+    head += "\r\n";
+    // One write: the socket sends each written piece on its own, and the reply's
+    // tail would wait for the client's delayed acknowledgement of its head.
+    socket_->write(withBody ? head + response.body : head);
 }
 
 void HttpConnection::refuse(const HttpResponse& response) {
