@@ -1,27 +1,29 @@
 #pragma once
 
-#include "Http.h"
+#include "HttpConnection.h"
 
-#include <QAbstractHttpServer>
+#include <QObject>
 
-#include <functional>
+class QTcpServer;
 
 namespace lb {
 
-// Turns Qt's parsed requests into plain HttpRequest values and writes the
-// handler's answer back, so the handlers never touch sockets.
-class HttpFrontend : public QAbstractHttpServer {
+// Reads requests off every connection of the bound listener into plain
+// HttpRequest values and writes the handler's answers back, so the handlers
+// never touch sockets. Bodies are held to their caps before they are read.
+class HttpFrontend : public QObject {
 public:
-    using Handler = std::function<HttpResponse(const HttpRequest&)>;
+    using Handler = HttpConnection::Handler;
 
-    explicit HttpFrontend(Handler handler, QObject* parent = nullptr);
+    HttpFrontend(Handler handler, IntakeLimits limits, QObject* parent = nullptr);
 
-protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
-    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void bind(QTcpServer* server);
 
 private:
+    void accept(QTcpServer* server);
+
     Handler handler_;
+    IntakeLimits limits_;
 };
 
 } // namespace lb

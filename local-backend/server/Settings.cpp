@@ -47,7 +47,8 @@ Settings Settings::parse(const QStringList& arguments, const QProcessEnvironment
                                        "anon-key-file",
                                        "outbox-dir",
                                        "access-token-lifetime",
-                                       "upload-limit"};
+                                       "upload-limit",
+                                       "request-timeout"};
     static const QStringList flags = {"confirm-email", "print-anon-key"};
 
     QMap<QString, QString> values;
@@ -91,6 +92,9 @@ Settings Settings::parse(const QStringList& arguments, const QProcessEnvironment
     s.uploadLimit = values.contains("upload-limit")
                         ? toNumber("upload-limit", values["upload-limit"], 1)
                         : tw::limits::kUploadCapBytes;
+    s.requestTimeout = values.contains("request-timeout")
+                           ? toNumber("request-timeout", values["request-timeout"], 1)
+                           : tw::limits::kStalledRequestSeconds;
     auto flag = [&](const char* name) {
         const QString v = values.value(name);
         return !v.isEmpty() && v != QLatin1String("0") && v != QLatin1String("false");

@@ -24,6 +24,7 @@ struct Settings {
     QString outboxDir;
     qint64 accessTokenLifetime = 0;
     qint64 uploadLimit = 0;
+    qint64 requestTimeout = 0; // seconds a request may send nothing before it is dropped
     bool confirmEmail = false;
     bool printAnonKey = false; // make the public key from the secret, print it, exit
 

@@ -7,7 +7,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QUrl>
 
 namespace lb {
 
@@ -35,13 +34,6 @@ HttpResponse storagePgError(const PgError& e) {
         return StorageApi::error(400, QStringLiteral("InvalidRequest"), e.message);
     return StorageApi::error(500, QStringLiteral("internal"),
                              QStringLiteral("Internal Server Error"));
-}
-
-QByteArray encodeKeyPath(const QString& bucket, const QString& key) {
-    QByteArray out = QUrl::toPercentEncoding(bucket);
-    for (const QString& segment : key.split('/'))
-        out += '/' + QUrl::toPercentEncoding(segment);
-    return out;
 }
 
 // Joins the non-empty segments into a key; refuses a bad segment and an empty
@@ -84,6 +76,11 @@ HttpResponse StorageApi::error(int status, const QString& error, const QString& 
     return HttpResponse::json(status, QJsonObject{{"statusCode", QString::number(status)},
                                                   {"error", error},
                                                   {"message", message}});
+}
+
+HttpResponse StorageApi::objectTooLarge() {
+    return error(413, QStringLiteral("Payload too large"),
+                 QStringLiteral("The object exceeded the maximum allowed size"));
 }
 
 bool StorageApi::isSignedDownload(const HttpRequest& request,
@@ -163,8 +160,7 @@ HttpResponse StorageApi::upload(const HttpRequest& request, const QString& bucke
     if (!b.isNull(0, 0))
         limit = std::min(limit, b.text(0, 0).toLongLong());
     if (data.size() > limit)
-        return error(413, QStringLiteral("Payload too large"),
-                     QStringLiteral("The object exceeded the maximum allowed size"));
+        return objectTooLarge();
 
     const QByteArray conflict =
         upsert ? " on conflict (bucket_id, name) do update set owner = excluded.owner, "
@@ -206,7 +202,9 @@ HttpResponse StorageApi::sign(const HttpRequest& request, const QString& bucket,
     const QByteArray token = jwt::sign(
         {{"url", bucket + '/' + key}, {"iat", double(now)}, {"exp", double(now + qint64(seconds))}},
         backend_.jwtSecret());
-    const QByteArray url = "/object/sign/" + encodeKeyPath(bucket, key) + "?token=" + token;
+    // The hosted storage's form: the path as stored, not encoded; its clients
+    // encode it themselves before use.
+    const QByteArray url = "/object/sign/" + (bucket + '/' + key).toUtf8() + "?token=" + token;
     return HttpResponse::json(200, QJsonObject{{"signedURL", QString::fromUtf8(url)}});
 }
 

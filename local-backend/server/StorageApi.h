@@ -22,6 +22,7 @@ public:
                         const Caller& caller);
 
     static HttpResponse error(int status, const QString& error, const QString& message);
+    static HttpResponse objectTooLarge();
 
 private:
     HttpResponse upload(const HttpRequest& request, const QString& bucket, const QString& key,

@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ternwhistle-local-backend: %s\n", e.what());
         return 1;
     }
-    lb::HttpFrontend frontend([&backend](const lb::HttpRequest& r) { return backend.handle(r); });
+    lb::HttpFrontend frontend([&backend](const lb::HttpRequest& r) { return backend.handle(r); },
+                              {settings.uploadLimit, int(std::min<qint64>(settings.requestTimeout, 86400) * 1000)});
     frontend.bind(tcp);
     if (!settings.portFile.isEmpty()) {
         QSaveFile f(settings.portFile);

@@ -21,10 +21,19 @@ struct UploadReply {
     }
 };
 
+// Only the token query of the answer is used. The hosted storage answers with
+// the object's path as stored, not encoded, so a "?" or "#" in a name can stand
+// before the query; the token itself never holds a "?", so the query opens at
+// the last "?token=".
 struct SignedUrlReply {
-    QString signedUrl;
+    QByteArray tokenQuery;
     static SignedUrlReply fromJson(const JsonReader& reader) {
-        return {reader.string("signedURL"_L1)};
+        const QByteArray signedUrl = reader.string("signedURL"_L1).toUtf8();
+        const qsizetype start = signedUrl.lastIndexOf("?token=");
+        if (start < 0)
+            throw DecodingError(DecodingError::Kind::DataCorrupted, {u"signedURL"_s},
+                                u"The signed address carries no token."_s);
+        return {signedUrl.mid(start + 1)};
     }
 };
 
@@ -98,8 +107,10 @@ QCoro::Task<QUrl> StorageClient::createSignedUrl(const QString& bucket, const QS
                         http::jsonBody({{"expiresIn"_L1, expiresInSeconds}})};
     const QByteArray replyBody = co_await execute(std::move(request));
     const auto reply = json::decodeObject<SignedUrlReply>(replyBody);
-    // The reply's address is already encoded and carries its own token query.
-    co_return http::buildUrl(m_base, reply.signedUrl.toUtf8());
+    // The path is the one asked for, encoded as every storage request encodes
+    // it, whether the answer gave it raw or encoded.
+    co_return http::buildUrl(m_base,
+                             "object/sign/" + objectKey(bucket, path) + '?' + reply.tokenQuery);
 }
 
 QCoro::Task<void> StorageClient::remove(const QString& bucket, const QStringList& paths) {

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,18 @@ TEST(LocalBackendRoundTrip, SignUpSignInReadRefreshSignOutAndKeptSession) {
     EXPECT_THROW(run(stale.auth().refreshSession()), AuthError);
 }
 
-TEST(LocalBackendRoundTrip, PhotoNamesWithUrlCharactersReachTheirObject) {
+QByteArray download(const QUrl& address) {
+    QNetworkAccessManager manager;
+    QNetworkReply* reply = manager.get(QNetworkRequest(address));
+    spinUntil([&] { return reply->isFinished(); });
+    reply->deleteLater();
+    return reply->readAll();
+}
+
+// The local backend answers a signing request with the stored path as it is,
+// as the hosted storage does; a stand-in storage relays its token with the path
+// percent-encoded instead. Either answer gives an address that downloads the object.
+TEST(LocalBackendRoundTrip, SignedAddressesOfAnyNameReachTheirObject) {
     InMemorySessionStore store;
     BackendClient client(QUrl(TestBackend::url()), TestBackend::anonKey(), &store);
     run(client.auth().signUp(TestBackend::uniqueEmail(QStringLiteral("storage")),
@@ -86,24 +98,48 @@ TEST(LocalBackendRoundTrip, PhotoNamesWithUrlCharactersReachTheirObject) {
     const QUuid orgId(QJsonDocument::fromJson(created).object().value("id").toString());
     const QString folder =
         json::uuidText(orgId) + QStringLiteral("/site/") + json::uuidText(QUuid::createUuid());
-    const QString path = folder + QStringLiteral("/") + json::uuidText(QUuid::createUuid()) +
-                         QStringLiteral("-plan #2?v=1 100%.jpg");
 
-    run(client.storage().upload(QStringLiteral("photos"), path, "JPEGDATA",
+    ClientFixture relay;
+    const QString names[] = {
+        QStringLiteral("plan #2?v=1 100%.jpg"), QStringLiteral("a b.jpg"),
+        QStringLiteral("a+b&c=d.jpg"),          QStringLiteral("100%25 x?token=1.jpg"),
+        QString::fromUtf8("\xd0\xa4\xd0\xbe\xd1\x82\xd0\xbe \xe6\x9d\xb1\xe4\xba\xac.jpg"),
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path =
+            folder + QStringLiteral("/") + json::uuidText(QUuid::createUuid()) + '-' + name;
+        const QByteArray data = "JPEG " + name.toUtf8();
+        run(client.storage().upload(QStringLiteral("photos"), path, data,
+                                    QStringLiteral("image/jpeg")));
+
+        const QUrl direct =
+            run(client.storage().createSignedUrl(QStringLiteral("photos"), path, 60));
+        EXPECT_EQ(download(direct), data) << direct.toEncoded().toStdString();
+
+        const QString token = QUrlQuery(direct).queryItemValue(QStringLiteral("token"));
+        ASSERT_FALSE(token.isEmpty());
+        const QJsonObject encodedAnswer{
+            {"signedURL", QStringLiteral("/object/sign/photos/") +
+                              QString::fromLatin1(QUrl::toPercentEncoding(path, "/")) +
+                              QStringLiteral("?token=") + token}};
+        relay.server.enqueue(ScriptedReply::json(
+            200, QJsonDocument(encodedAnswer).toJson(QJsonDocument::Compact)));
+        QUrl relayed =
+            run(relay.client->storage().createSignedUrl(QStringLiteral("photos"), path, 60));
+        relayed.setHost(direct.host());
+        relayed.setPort(direct.port());
+        EXPECT_EQ(relayed, direct);
+        EXPECT_EQ(download(relayed), data) << relayed.toEncoded().toStdString();
+    }
+
+    const QString path = folder + QStringLiteral("/x-once.jpg");
+    run(client.storage().upload(QStringLiteral("photos"), path, "ONCE",
                                 QStringLiteral("image/jpeg")));
     // Never overwrites: the same path again is refused.
     EXPECT_THROW(run(client.storage().upload(QStringLiteral("photos"), path, "OTHER",
                                              QStringLiteral("image/jpeg"))),
                  Error);
-
-    const QUrl signedUrl =
-        run(client.storage().createSignedUrl(QStringLiteral("photos"), path, 60));
-    QNetworkAccessManager manager;
-    QNetworkReply* reply = manager.get(QNetworkRequest(signedUrl));
-    spinUntil([&] { return reply->isFinished(); });
-    EXPECT_EQ(reply->readAll(), "JPEGDATA") << signedUrl.toString().toStdString();
-    reply->deleteLater();
-
     run(client.storage().remove(QStringLiteral("photos"), {path}));
     EXPECT_THROW(run(client.storage().createSignedUrl(QStringLiteral("photos"), path, 60)), Error);
 }

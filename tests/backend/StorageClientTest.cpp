@@ -69,18 +69,50 @@ TEST(StorageClient, UploadReplyMustNameTheObject) {
                  DecodingError);
 }
 
-TEST(StorageClient, SignedUrlIsBelowTheStorageBase) {
+// The hosted storage answers with the stored path as it is; another server may
+// encode it. Either way the address is the asked path, encoded, with the
+// answer's token.
+TEST(StorageClient, SignedUrlIsTheEncodedPathWithTheAnswersToken) {
+    const struct {
+        const char* path;
+        const char* encoded;
+    } cases[] = {
+        {"ORG/asset/ID/u-photo_1.jpg", "ORG/asset/ID/u-photo_1.jpg"},
+        {"ORG/u-a b.jpg", "ORG/u-a%20b.jpg"},
+        {"ORG/u-plan #2?v=1 100%.jpg", "ORG/u-plan%20%232%3Fv%3D1%20100%25.jpg"},
+        {"ORG/u-a+b&c.jpg", "ORG/u-a%2Bb%26c.jpg"},
+        {"ORG/u-x?token=y.jpg", "ORG/u-x%3Ftoken%3Dy.jpg"},
+        {"ORG/u-100%25.jpg", "ORG/u-100%2525.jpg"},
+        {"ORG/u-\xd0\xa4\xd0\xbe\xd1\x82\xd0\xbe \xe6\x9d\xb1.jpg",
+         "ORG/u-%D0%A4%D0%BE%D1%82%D0%BE%20%E6%9D%B1.jpg"},
+    };
+    for (const auto& c : cases) {
+        for (const char* answered : {c.path, c.encoded}) {
+            SCOPED_TRACE(std::string(c.path) + " answered as " + answered);
+            ClientFixture f;
+            QJsonObject reply{
+                {"signedURL", QStringLiteral("/object/sign/photos/") + QString::fromUtf8(answered) +
+                                  QStringLiteral("?token=abc.def")}};
+            f.server.enqueue(
+                ScriptedReply::json(200, QJsonDocument(reply).toJson(QJsonDocument::Compact)));
+            const QUrl url =
+                run(f.client->storage().createSignedUrl("photos", QString::fromUtf8(c.path), 3600));
+            EXPECT_EQ(url.toEncoded(), f.server.url().toEncoded() +
+                                           "/storage/v1/object/sign/photos/" + c.encoded +
+                                           "?token=abc.def");
+            const RecordedRequest& r = f.server.requests.at(0);
+            EXPECT_EQ(r.method, "POST");
+            EXPECT_EQ(r.target, QByteArray("/storage/v1/object/sign/photos/") + c.encoded);
+            EXPECT_EQ(r.body, R"({"expiresIn":3600})");
+            EXPECT_EQ(r.header("Content-Type"), "application/json");
+        }
+    }
+}
+
+TEST(StorageClient, SignedUrlAnswerWithoutTokenIsADecodingError) {
     ClientFixture f;
-    f.server.enqueue(ScriptedReply::json(
-        200, R"({"signedURL":"/object/sign/photos/ORG/a%20b.jpg?token=abc.def"})"));
-    const QUrl url = run(f.client->storage().createSignedUrl("photos", "ORG/a b.jpg", 3600));
-    EXPECT_EQ(url.toEncoded(), f.server.url().toEncoded() +
-                                   "/storage/v1/object/sign/photos/ORG/a%20b.jpg?token=abc.def");
-    const RecordedRequest& r = f.server.requests.at(0);
-    EXPECT_EQ(r.method, "POST");
-    EXPECT_EQ(r.target, "/storage/v1/object/sign/photos/ORG/a%20b.jpg");
-    EXPECT_EQ(r.body, R"({"expiresIn":3600})");
-    EXPECT_EQ(r.header("Content-Type"), "application/json");
+    f.server.enqueue(ScriptedReply::json(200, R"({"signedURL":"/object/sign/photos/a.jpg"})"));
+    EXPECT_THROW(run(f.client->storage().createSignedUrl("photos", "a.jpg", 60)), DecodingError);
 }
 
 TEST(StorageClient, RemovalSendsPrefixes) {

@@ -45,10 +45,14 @@ protected:
                                     as(as_ ? *as_ : owner));
     }
 
-    // Fetches a signed address with no key and no bearer, as a browser would.
+    // Fetches a signed address with no key and no bearer, as a browser would,
+    // after encoding its path as the hosted storage's clients do.
     static HttpReply fetch(const QString& signedUrl) {
-        return TestBackend::request("GET", "/storage/v1" + signedUrl, {}, {{"Authorization", ""}},
-                                    tw::test::ApiKey::Omit);
+        const qsizetype query = signedUrl.lastIndexOf("?token=");
+        const QString path = query < 0 ? signedUrl : signedUrl.left(query);
+        const QString rest = query < 0 ? QString() : signedUrl.mid(query);
+        return TestBackend::request("GET", "/storage/v1" + encoded(path) + rest, {},
+                                    {{"Authorization", ""}}, tw::test::ApiKey::Omit);
     }
 
     HttpReply removeObjects(const QJsonArray& prefixes) {
@@ -82,9 +86,11 @@ TEST_F(Storage, UploadSignDownloadAndRemove) {
 
     const HttpReply signedReply = sign(encoded(path), 600);
     ASSERT_EQ(signedReply.status, 200) << describe(signedReply).toStdString();
+    // The hosted form: the path as stored, not encoded, then the token.
     const QString signedUrl = signedReply.object().value("signedURL").toString();
-    EXPECT_TRUE(signedUrl.startsWith("/object/sign/photos/" + encoded(path) + "?token="))
+    EXPECT_TRUE(signedUrl.startsWith("/object/sign/photos/" + path + "?token="))
         << signedUrl.toStdString();
+    EXPECT_EQ(signedUrl.count('?'), 1);
 
     const HttpReply download = fetch(signedUrl);
     ASSERT_EQ(download.status, 200) << describe(download).toStdString();
@@ -130,11 +136,11 @@ TEST_F(Storage, SignedAddressesRefuseExpiredTamperedAndRedirectedTokens) {
         QString url;
     };
     const Case cases[] = {
-        {"tampered", "/object/sign/photos/" + encoded(path) + "?token=" + tampered},
-        {"expired", "/object/sign/photos/" + encoded(path) + "?token=" + expired},
-        {"other object", "/object/sign/photos/" + encoded(other) + "?token=" + token},
-        {"access token instead", "/object/sign/photos/" + encoded(path) + "?token=" + accessToken},
-        {"no token", "/object/sign/photos/" + encoded(path)},
+        {"tampered", "/object/sign/photos/" + path + "?token=" + tampered},
+        {"expired", "/object/sign/photos/" + path + "?token=" + expired},
+        {"other object", "/object/sign/photos/" + other + "?token=" + token},
+        {"access token instead", "/object/sign/photos/" + path + "?token=" + accessToken},
+        {"no token", "/object/sign/photos/" + path},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

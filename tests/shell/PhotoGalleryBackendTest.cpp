@@ -81,6 +81,12 @@ TEST_F(PhotoGalleryBackendTest, UploadsShowsThumbnailsAndRemoves) {
     }
     QStringList picked = {png, oversized, notes};
     picked.append(write(QStringLiteral("IMG_0042.HEIC"), tw::test::redHeic()));
+    // A name that is not a valid address as it stands: "#", "?", "=" and "%".
+    const QString awkward = QStringLiteral("plan #2?v=1 100%.jpg");
+    QImage blue(40, 30, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(dir.filePath(awkward), "JPG"));
+    picked.append(dir.filePath(awkward));
 
     PhotoGallery view(*photos, organization.id, Photo::EntityType::asset, entity, true);
     view.resize(520, 420);
@@ -94,6 +100,7 @@ TEST_F(PhotoGalleryBackendTest, UploadsShowsThumbnailsAndRemoves) {
 
     QStringList expected = {QStringLiteral("notes.txt"), QStringLiteral("panel 1.png")};
     expected.prepend(QStringLiteral("IMG_0042.HEIC"));
+    expected.prepend(awkward);
     EXPECT_EQ(shownNames(view), expected);
     // The oversized file was refused with the services' text; the others went on.
     EXPECT_FALSE(view.errorLabel()->isHidden());
@@ -117,6 +124,8 @@ TEST_F(PhotoGalleryBackendTest, UploadsShowsThumbnailsAndRemoves) {
         EXPECT_NEAR(tileNamed(QStringLiteral("IMG_0042.HEIC"))->image().pixelColor(5, 5).green(),
                     30, 25);
     }
+    ASSERT_TRUE(waitFor([&] { return !tileNamed(awkward)->image().isNull(); }));
+    EXPECT_GT(tileNamed(awkward)->image().pixelColor(5, 5).blue(), 200);
     QTest::qWait(200);
     EXPECT_TRUE(tileNamed(QStringLiteral("notes.txt"))->image().isNull());
     EXPECT_TRUE(tileNamed(QStringLiteral("notes.txt"))->didLoad());
