@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Http.h"
+
+#include <QString>
+
+namespace lb::html {
+
+// Escapes text for element content and quoted attribute values alike.
+QString escape(const QString& text);
+
+// A whole page: no script, nothing loaded from elsewhere, never cached, never
+// framed, and the address (which holds the link's token) never sent on.
+HttpResponse page(int status, const QString& title, const QString& bodyHtml);
+
+// A titled message page with one paragraph of plain text.
+HttpResponse message(int status, const QString& title, const QString& text);
+
+} // namespace lb::html
