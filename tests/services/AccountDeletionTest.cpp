@@ -15,7 +15,7 @@ using namespace services_test;
 namespace {
 
 TEST(AccountDeletion, TheOnlyOwnerOfASharedWorkspaceIsToldWhichAndStaysSignedIn) {
-    Owner owner = newOwner(QStringLiteral("sole owner"));
+    Owner owner = newOwner(QStringLiteral("sole-owner"));
     auto teammate = signIn(QStringLiteral("teammate"));
     sql("insert into public.organization_members (organization_id, user_id, role) "
         "values ($1, $2, 'field_tech')",

@@ -47,7 +47,7 @@ HttpResponse page(int status, const QString& title, const QString& bodyHtml) {
                     "frame-ancestors 'none'; base-uri 'none'")
         .withHeader("X-Frame-Options", "DENY")
         .withHeader("X-Content-Type-Options", "nosniff")
-        .withHeader("Referrer-Policy", "no-referrer")
+        .withHeader("Referrer-Policy", "same-origin")
         .withHeader("Cache-Control", "no-store");
     return r;
 }

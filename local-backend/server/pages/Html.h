@@ -10,7 +10,8 @@ namespace lb::html {
 QString escape(const QString& text);
 
 // A whole page: no script, nothing loaded from elsewhere, never cached, never
-// framed, and the address (which holds the link's token) never sent on.
+// framed, and the address (which holds the link's token) never sent to another site.
+// (With no referrer at all, browsers post the forms with the origin "null".)
 HttpResponse page(int status, const QString& title, const QString& bodyHtml);
 
 // A titled message page with one paragraph of plain text.
