@@ -9,8 +9,7 @@ namespace lb {
 
 HttpResponse ConfirmationPage::handle(const HttpRequest& request) {
     if (request.method != "GET" && request.method != "HEAD")
-        return html::message(405, QStringLiteral("Not allowed"),
-                             QStringLiteral("Open the link from the mail."));
+        return html::notAllowed();
     const QString token = request.queryValue("token");
     PgConnection& db = backend_.db();
     PgTransaction tx(db);

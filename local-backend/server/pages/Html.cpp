@@ -56,4 +56,9 @@ HttpResponse message(int status, const QString& title, const QString& text) {
     return page(status, title, QStringLiteral("<p>") + escape(text) + QStringLiteral("</p>"));
 }
 
+HttpResponse notAllowed() {
+    return message(405, QStringLiteral("Not allowed"),
+                   QStringLiteral("Open the link from the mail in a browser."));
+}
+
 } // namespace lb::html

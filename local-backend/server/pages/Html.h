@@ -17,4 +17,7 @@ HttpResponse page(int status, const QString& title, const QString& bodyHtml);
 // A titled message page with one paragraph of plain text.
 HttpResponse message(int status, const QString& title, const QString& text);
 
+// The answer to a method the pages do not take.
+HttpResponse notAllowed();
+
 } // namespace lb::html

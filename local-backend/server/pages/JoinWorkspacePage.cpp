@@ -3,7 +3,6 @@
 #include "Backend.h"
 #include "accounts/Accounts.h"
 #include "links/InvitationLookup.h"
-#include "pages/FormGuard.h"
 #include "pages/Html.h"
 
 namespace lb {
@@ -34,12 +33,7 @@ HttpResponse unusable(InvitationLookup::State state) {
 
 } // namespace
 
-HttpResponse JoinWorkspacePage::handle(const HttpRequest& request) {
-    if (request.method == "POST")
-        return submit(request);
-    if (request.method != "GET" && request.method != "HEAD")
-        return html::message(405, QStringLiteral("Not allowed"),
-                             QStringLiteral("This page only shows a form."));
+HttpResponse JoinWorkspacePage::show(const HttpRequest& request) {
     const QString token = request.queryValue("token");
     const InvitationLookup invitation = InvitationLookup::find(backend_.db(), token, false);
     if (invitation.state != InvitationLookup::State::Pending)
@@ -54,13 +48,10 @@ HttpResponse JoinWorkspacePage::form(const QString& token, const InvitationLooku
         body += QStringLiteral("<p class=\"error\" id=\"error\">") + html::escape(error) + "</p>";
     body += QStringLiteral(
                 "<p>You are invited to the workspace <strong>%1</strong> as <strong>%2</strong>, "
-                "with the address <strong>%3</strong>.</p>"
-                "<form method=\"post\" action=\"%4\">"
-                "<input type=\"hidden\" name=\"token\" value=\"%5\">"
-                "<input type=\"hidden\" name=\"form_key\" value=\"%6\">"
+                "with the address <strong>%3</strong>.</p>%4"
                 "<label for=\"email\">E-mail address</label>"
                 "<input id=\"email\" name=\"email\" type=\"email\" autocomplete=\"email\" "
-                "required value=\"%7\">"
+                "required value=\"%5\">"
                 "<label for=\"password\">Password</label>"
                 "<input id=\"password\" name=\"password\" type=\"password\" "
                 "autocomplete=\"current-password\" required>"
@@ -72,20 +63,13 @@ HttpResponse JoinWorkspacePage::form(const QString& token, const InvitationLooku
                 "characters and create your account.</p>")
                 .arg(html::escape(invitation.organizationName),
                      html::escape(invitation.roleDisplay), html::escape(invitation.email),
-                     QString::fromLatin1(kPath), html::escape(token),
-                     html::escape(guard_.key(QString::fromLatin1(kPath), token)),
-                     html::escape(typedEmail));
+                     formStart(token), html::escape(typedEmail));
     return html::page(error.isEmpty() ? 200 : 400,
                       QStringLiteral("Join %1").arg(invitation.organizationName), body);
 }
 
-HttpResponse JoinWorkspacePage::submit(const HttpRequest& request) {
-    const QMap<QString, QString> fields = FormGuard::fields(request);
-    const QString token = fields.value("token");
-    if (!guard_.admits(request, QString::fromLatin1(kPath), token, fields.value("form_key")))
-        return html::message(403, QStringLiteral("Form refused"),
-                             QStringLiteral("This form was not sent from its own page. Open the "
-                                            "link from the mail again."));
+HttpResponse JoinWorkspacePage::submit(const QString& token,
+                                       const QMap<QString, QString>& fields) {
     PgConnection& db = backend_.db();
     PgTransaction tx(db);
     const InvitationLookup invitation = InvitationLookup::find(db, token, true);

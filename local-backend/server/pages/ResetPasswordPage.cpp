@@ -3,7 +3,6 @@
 #include "Backend.h"
 #include "accounts/Accounts.h"
 #include "links/OneTimeTokens.h"
-#include "pages/FormGuard.h"
 #include "pages/Html.h"
 
 namespace lb {
@@ -25,12 +24,7 @@ HttpResponse unusable(OneTimeTokens::State state) {
 
 } // namespace
 
-HttpResponse ResetPasswordPage::handle(const HttpRequest& request) {
-    if (request.method == "POST")
-        return submit(request);
-    if (request.method != "GET" && request.method != "HEAD")
-        return html::message(405, QStringLiteral("Not allowed"),
-                             QStringLiteral("This page only shows a form."));
+HttpResponse ResetPasswordPage::show(const HttpRequest& request) {
     const QString token = request.queryValue("token");
     const OneTimeTokens::Found found =
         OneTimeTokens::find(backend_.db(), token, OneTimeTokens::Kind::Recovery, false);
@@ -45,10 +39,7 @@ HttpResponse ResetPasswordPage::form(const QString& token, const QString& email,
     if (!error.isEmpty())
         body += QStringLiteral("<p class=\"error\">") + html::escape(error) + "</p>";
     body += QStringLiteral(
-                "<p>For the account <strong>%1</strong>.</p>"
-                "<form method=\"post\" action=\"%2\">"
-                "<input type=\"hidden\" name=\"token\" value=\"%3\">"
-                "<input type=\"hidden\" name=\"form_key\" value=\"%4\">"
+                "<p>For the account <strong>%1</strong>.</p>%2"
                 "<label for=\"password\">New password</label>"
                 "<input id=\"password\" name=\"password\" type=\"password\" "
                 "autocomplete=\"new-password\" required minlength=\"6\">"
@@ -58,18 +49,12 @@ HttpResponse ResetPasswordPage::form(const QString& token, const QString& email,
                 "<button type=\"submit\" id=\"save\">Set new password</button></form>"
                 "<p class=\"note\">Other devices signed in to this account will be signed "
                 "out.</p>")
-                .arg(html::escape(email), QString::fromLatin1(kPath), html::escape(token),
-                     html::escape(guard_.key(QString::fromLatin1(kPath), token)));
+                .arg(html::escape(email), formStart(token));
     return html::page(error.isEmpty() ? 200 : 400, kTitle, body);
 }
 
-HttpResponse ResetPasswordPage::submit(const HttpRequest& request) {
-    const QMap<QString, QString> fields = FormGuard::fields(request);
-    const QString token = fields.value("token");
-    if (!guard_.admits(request, QString::fromLatin1(kPath), token, fields.value("form_key")))
-        return html::message(403, QStringLiteral("Form refused"),
-                             QStringLiteral("This form was not sent from its own page. Open the "
-                                            "link from the mail again."));
+HttpResponse ResetPasswordPage::submit(const QString& token,
+                                       const QMap<QString, QString>& fields) {
     PgConnection& db = backend_.db();
     PgTransaction tx(db);
     const OneTimeTokens::Found found =

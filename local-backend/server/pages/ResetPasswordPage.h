@@ -1,29 +1,24 @@
 #pragma once
 
-#include "Http.h"
+#include "pages/FormPage.h"
 
 namespace lb {
 
-class Backend;
-class FormGuard;
-
 // The page a recovery mail links to: shows a form for a new password and
 // sets it once, ending the account's other sessions.
-class ResetPasswordPage {
+class ResetPasswordPage : public FormPage {
 public:
     static constexpr const char* kPath = "/account/reset-password";
 
     ResetPasswordPage(Backend& backend, const FormGuard& guard)
-        : backend_(backend), guard_(guard) {}
+        : FormPage(backend, guard, kPath) {}
 
-    HttpResponse handle(const HttpRequest& request);
+protected:
+    HttpResponse show(const HttpRequest& request) override;
+    HttpResponse submit(const QString& token, const QMap<QString, QString>& fields) override;
 
 private:
     HttpResponse form(const QString& token, const QString& email, const QString& error);
-    HttpResponse submit(const HttpRequest& request);
-
-    Backend& backend_;
-    const FormGuard& guard_;
 };
 
 } // namespace lb
