@@ -68,6 +68,8 @@ HttpResponse ResetPasswordPage::submit(const QString& token,
     if (const std::optional<AccountRefusal> refusal = checkNewPassword(password))
         return form(token, found.email, refusal->message);
     changePassword(db, found.userId, password);
+    // The mailed link proves the address, as opening a confirmation link would.
+    confirmAddress(db, found.userId);
     OneTimeTokens::spend(db, token);
     tx.commit();
     return html::message(200, QStringLiteral("Password changed"),
