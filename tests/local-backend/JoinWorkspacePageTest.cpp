@@ -138,6 +138,25 @@ TEST(JoinWorkspacePage, AnExistingAccountSignsInToJoin) {
     EXPECT_EQ(status(invitation, owner), "accepted");
 }
 
+TEST(JoinWorkspacePage, AMemberInvitedAgainAsOwnerLetsTheOnlyOwnerLeave) {
+    const TestAccount owner = TestBackend::signUp("leaving-owner");
+    const QString workspace = TestBackend::createWorkspace(owner.accessToken, "Hand-over");
+    const TestAccount admin = TestBackend::signUp("next-owner");
+    const HttpReply firstPage =
+        openPage(invite(owner, workspace, "admin", admin.email).link);
+    ASSERT_EQ(submit(firstPage, "sign-in", admin.email, admin.password).status, 200);
+    EXPECT_EQ(roleOf(admin, workspace), "admin");
+    EXPECT_EQ(rpc(owner, "delete_my_account", {}).status, 400) << "the only owner";
+
+    const HttpReply secondPage =
+        openPage(invite(owner, workspace, "owner", admin.email).link);
+    ASSERT_EQ(submit(secondPage, "sign-in", admin.email, admin.password).status, 200);
+    EXPECT_EQ(roleOf(admin, workspace), "owner");
+    const HttpReply deleted = rpc(owner, "delete_my_account", {});
+    EXPECT_EQ(deleted.status, 204) << describe(deleted).toStdString();
+    EXPECT_EQ(roleOf(admin, workspace), "owner") << "the workspace stays with its new owner";
+}
+
 TEST(JoinWorkspacePage, ExpiredRevokedAndForgedLinksJoinNobody) {
     const TestAccount owner = TestBackend::signUp("join-owner");
     const QString workspace = TestBackend::createWorkspace(owner.accessToken, "Refusals");
