@@ -1,6 +1,7 @@
 #include "WebDriver.h"
 
-#include <QEventLoop>
+#include "support/TestBackend.h"
+
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,7 +9,6 @@
 #include <QNetworkReply>
 #include <QTcpServer>
 #include <QThread>
-#include <QTimer>
 
 #include <stdexcept>
 
@@ -144,14 +144,7 @@ QJsonObject WebDriver::call(const QByteArray& method, const QString& path,
     const QByteArray payload =
         method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
     QNetworkReply* reply = manager->sendCustomRequest(request, method, payload);
-    QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, reply, &QNetworkReply::abort);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timeout.start(60000);
-    if (!reply->isFinished())
-        loop.exec();
+    tw::test::awaitReply(reply, 60000);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray answer = reply->readAll();
     const QString transport = reply->errorString();

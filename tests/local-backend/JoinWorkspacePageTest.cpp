@@ -62,6 +62,13 @@ QString roleOf(const TestAccount& member, const QString& workspace) {
     return r.json().array().at(0).toObject().value("role").toString();
 }
 
+// A new account that owns a new workspace, and that workspace's id.
+std::pair<TestAccount, QString> newOwner(const QString& workspaceName) {
+    TestAccount owner = TestBackend::signUp("join-owner");
+    const QString workspace = TestBackend::createWorkspace(owner.accessToken, workspaceName);
+    return {owner, workspace};
+}
+
 TestAccount signIn(const QString& email, const QString& password) {
     const HttpReply r = TestBackend::requestJson("POST", "/auth/v1/token?grant_type=password",
                                                  {{"email", email}, {"password", password}});
@@ -118,8 +125,7 @@ TEST(JoinWorkspacePage, ANewAccountJoinsInTheInvitedRoleOnce) {
 }
 
 TEST(JoinWorkspacePage, AnExistingAccountSignsInToJoin) {
-    const TestAccount owner = TestBackend::signUp("join-owner");
-    const QString workspace = TestBackend::createWorkspace(owner.accessToken, "Existing");
+    const auto [owner, workspace] = newOwner("Existing");
     const TestAccount existing = TestBackend::signUp("existing");
     const Invitation invitation = invite(owner, workspace, "field_tech", existing.email);
     const HttpReply page = openPage(invitation.link);
@@ -139,8 +145,7 @@ TEST(JoinWorkspacePage, AnExistingAccountSignsInToJoin) {
 }
 
 TEST(JoinWorkspacePage, AMemberInvitedAgainAsOwnerLetsTheOnlyOwnerLeave) {
-    const TestAccount owner = TestBackend::signUp("leaving-owner");
-    const QString workspace = TestBackend::createWorkspace(owner.accessToken, "Hand-over");
+    const auto [owner, workspace] = newOwner("Hand-over");
     const TestAccount admin = TestBackend::signUp("next-owner");
     const HttpReply firstPage =
         openPage(invite(owner, workspace, "admin", admin.email).link);
@@ -158,8 +163,7 @@ TEST(JoinWorkspacePage, AMemberInvitedAgainAsOwnerLetsTheOnlyOwnerLeave) {
 }
 
 TEST(JoinWorkspacePage, ExpiredRevokedAndForgedLinksJoinNobody) {
-    const TestAccount owner = TestBackend::signUp("join-owner");
-    const QString workspace = TestBackend::createWorkspace(owner.accessToken, "Refusals");
+    const auto [owner, workspace] = newOwner("Refusals");
 
     const Invitation expired = invite(owner, workspace, "member");
     const HttpReply expiredPage = openPage(expired.link);
@@ -207,8 +211,7 @@ TEST(JoinWorkspacePage, ExpiredRevokedAndForgedLinksJoinNobody) {
 }
 
 TEST(JoinWorkspacePage, RefusesFormsPostedFromOtherSites) {
-    const TestAccount owner = TestBackend::signUp("join-owner");
-    const QString workspace = TestBackend::createWorkspace(owner.accessToken, "Cross-site");
+    const auto [owner, workspace] = newOwner("Cross-site");
     const Invitation invitation = invite(owner, workspace, "admin");
     const HttpReply page = openPage(invitation.link);
     ASSERT_EQ(page.status, 200);
