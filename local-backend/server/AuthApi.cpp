@@ -250,8 +250,9 @@ HttpResponse AuthApi::recover(const HttpRequest& request) {
     const PgResult r = db.exec("select id from auth.users where email = $1", {PgParam::text(email)});
     // The answer is the same whether or not the address has an account.
     if (r.rows() > 0) {
-        const LinkToken token =
-            OneTimeTokens::issue(db, r.text(0, 0), OneTimeTokens::Kind::Recovery, kRecoveryLinkLifetime);
+        const LinkToken token = OneTimeTokens::issue(db, r.text(0, 0),
+                                                     OneTimeTokens::Kind::Recovery,
+                                                     kRecoveryLinkLifetime);
         tx.commit();
         backend_.outbox().write(
             email, QStringLiteral("Reset Your Password"),

@@ -51,7 +51,8 @@ TEST(InvitationInABrowser, TheInviteeCreatesTheirAccountOnThePageAndFindsTheWork
         EXPECT_TRUE(browser.title().startsWith("Join ")) << browser.title().toStdString();
         browser.type(browser.find(QStringLiteral("#password")), password);
         browser.click(browser.find(QStringLiteral("#sign-up")));
-        ASSERT_TRUE(browser.title().startsWith("Welcome to ")) << browser.pageSource().toStdString();
+        ASSERT_TRUE(browser.title().startsWith("Welcome to "))
+            << browser.pageSource().toStdString();
         const QString joined = browser.text(browser.find(QStringLiteral("#joined")));
         EXPECT_TRUE(joined.contains(QStringLiteral("Project Manager"))) << joined.toStdString();
     }

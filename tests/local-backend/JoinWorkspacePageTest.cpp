@@ -54,11 +54,11 @@ QString status(const Invitation& invitation, const TestAccount& reader) {
 }
 
 QString roleOf(const TestAccount& member, const QString& workspace) {
-    const HttpReply r = TestBackend::request(
-        "GET",
-        "/rest/v1/organization_members?select=role&organization_id=eq." + workspace +
-            "&user_id=eq." + member.userId,
-        {}, as(member));
+    const HttpReply r =
+        TestBackend::request("GET",
+                             "/rest/v1/organization_members?select=role&organization_id=eq." +
+                                 workspace + "&user_id=eq." + member.userId,
+                             {}, as(member));
     return r.json().array().at(0).toObject().value("role").toString();
 }
 
@@ -101,8 +101,7 @@ TEST(JoinWorkspacePage, ANewAccountJoinsInTheInvitedRoleOnce) {
     EXPECT_EQ(wrong.status, 400);
     EXPECT_TRUE(wrong.body.contains(invitation.email.toUtf8())) << wrong.body.toStdString();
     EXPECT_TRUE(wrong.body.contains(stranger.toUtf8())) << "what was typed stays in the form";
-    EXPECT_EQ(tw::test::superuserSql("select count(*) from auth.users where email = $1",
-                                     {stranger})
+    EXPECT_EQ(tw::test::superuserSql("select count(*) from auth.users where email = $1", {stranger})
                   .value(0),
               "0");
     EXPECT_EQ(status(invitation, owner), "pending");
@@ -147,14 +146,12 @@ TEST(JoinWorkspacePage, AnExistingAccountSignsInToJoin) {
 TEST(JoinWorkspacePage, AMemberInvitedAgainAsOwnerLetsTheOnlyOwnerLeave) {
     const auto [owner, workspace] = newOwner("Hand-over");
     const TestAccount admin = TestBackend::signUp("next-owner");
-    const HttpReply firstPage =
-        openPage(invite(owner, workspace, "admin", admin.email).link);
+    const HttpReply firstPage = openPage(invite(owner, workspace, "admin", admin.email).link);
     ASSERT_EQ(submit(firstPage, "sign-in", admin.email, admin.password).status, 200);
     EXPECT_EQ(roleOf(admin, workspace), "admin");
     EXPECT_EQ(rpc(owner, "delete_my_account", {}).status, 400) << "the only owner";
 
-    const HttpReply secondPage =
-        openPage(invite(owner, workspace, "owner", admin.email).link);
+    const HttpReply secondPage = openPage(invite(owner, workspace, "owner", admin.email).link);
     ASSERT_EQ(submit(secondPage, "sign-in", admin.email, admin.password).status, 200);
     EXPECT_EQ(roleOf(admin, workspace), "owner");
     const HttpReply deleted = rpc(owner, "delete_my_account", {});
@@ -204,8 +201,8 @@ TEST(JoinWorkspacePage, ExpiredRevokedAndForgedLinksJoinNobody) {
 
     // A real invitation's id with a made-up secret is no invitation at all.
     const Invitation live = invite(owner, workspace, "member");
-    const HttpReply forged = rawRequest(
-        "GET", (kPage + "?token=" + live.id + "." + QString(64, 'a')).toUtf8(), {});
+    const HttpReply forged =
+        rawRequest("GET", (kPage + "?token=" + live.id + "." + QString(64, 'a')).toUtf8(), {});
     EXPECT_EQ(forged.status, 404);
     EXPECT_FALSE(forged.body.contains("Refusals"));
 }

@@ -97,8 +97,8 @@ TEST(PasswordResetPage, RefusesExpiredForgedAndSupersededLinks) {
     };
     for (const Case& c : malformed) {
         SCOPED_TRACE(c.what);
-        const HttpReply r = rawRequest(
-            "GET", (kPage + "?token=" + QUrl::toPercentEncoding(c.token)).toUtf8(), {});
+        const HttpReply r =
+            rawRequest("GET", (kPage + "?token=" + QUrl::toPercentEncoding(c.token)).toUtf8(), {});
         EXPECT_EQ(r.status, c.status);
         EXPECT_FALSE(r.body.contains("<script>alert")) << "the token is never echoed raw";
     }
@@ -154,9 +154,9 @@ TEST(PasswordResetPage, RefusesFormsPostedFromOtherSites) {
     EXPECT_EQ(signIn(account.email, "hijacked-1").status, 400);
     // The browser's own post, with this server as origin, goes through.
     const QUrl base(TestBackend::url());
-    const HttpReply own = choose(page, "mine-secret", "mine-secret",
-                                 {{"Origin", ("http://" + base.authority()).toUtf8()},
-                                  {"Sec-Fetch-Site", "same-origin"}});
+    const HttpReply own = choose(
+        page, "mine-secret", "mine-secret",
+        {{"Origin", ("http://" + base.authority()).toUtf8()}, {"Sec-Fetch-Site", "same-origin"}});
     EXPECT_EQ(own.status, 200) << describe(own).toStdString();
 }
 

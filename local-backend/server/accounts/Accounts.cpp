@@ -28,11 +28,13 @@ bool looksLikeEmail(const QString& email) {
 
 std::optional<AccountRefusal> checkNewPassword(const QString& password) {
     if (password.isEmpty())
-        return AccountRefusal{400, "validation_failed",
-                              QStringLiteral("Signup requires a valid password"), {}};
+        return AccountRefusal{
+            400, "validation_failed", QStringLiteral("Signup requires a valid password"), {}};
     if (password.toUtf8().size() > kMaxPasswordBytes)
-        return AccountRefusal{400, "validation_failed",
-                              QStringLiteral("Password cannot be longer than 72 characters"), {}};
+        return AccountRefusal{400,
+                              "validation_failed",
+                              QStringLiteral("Password cannot be longer than 72 characters"),
+                              {}};
     if (password.size() < kMinPasswordLength) {
         QJsonObject extra;
         extra["weak_password"] = QJsonObject{{"reasons", QJsonArray{"length"}}};
@@ -56,15 +58,14 @@ std::optional<Credentials> checkCredentials(PgConnection& db, const QString& ema
 std::optional<QString> createAccount(PgConnection& db, const QString& email,
                                      const QString& password, bool confirmed,
                                      const QJsonObject& metadata) {
-    const PgResult inserted =
-        db.exec("insert into auth.users (email, encrypted_password, email_confirmed_at, "
-                "raw_user_meta_data) "
-                "values ($1, extensions.crypt($2, extensions.gen_salt('bf')), "
-                "case when $3::boolean then now() else null end, $4::jsonb) "
-                "on conflict (email) do nothing returning id",
-                {PgParam::text(email), PgParam::text(password),
-                 PgParam::utf8(confirmed ? "true" : "false"),
-                 PgParam::utf8(QJsonDocument(metadata).toJson(QJsonDocument::Compact))});
+    const PgResult inserted = db.exec(
+        "insert into auth.users (email, encrypted_password, email_confirmed_at, "
+        "raw_user_meta_data) "
+        "values ($1, extensions.crypt($2, extensions.gen_salt('bf')), "
+        "case when $3::boolean then now() else null end, $4::jsonb) "
+        "on conflict (email) do nothing returning id",
+        {PgParam::text(email), PgParam::text(password), PgParam::utf8(confirmed ? "true" : "false"),
+         PgParam::utf8(QJsonDocument(metadata).toJson(QJsonDocument::Compact))});
     if (inserted.rows() == 0)
         return std::nullopt;
     return inserted.text(0, 0);

@@ -25,9 +25,9 @@ HttpResponse ConfirmationPage::handle(const HttpRequest& request) {
     confirmAddress(db, found.userId);
     OneTimeTokens::spend(db, token);
     tx.commit();
-    return html::message(200, QStringLiteral("Address confirmed"),
-                         QStringLiteral("%1 is confirmed. Sign in to Ternwhistle with it.")
-                             .arg(found.email));
+    return html::message(
+        200, QStringLiteral("Address confirmed"),
+        QStringLiteral("%1 is confirmed. Sign in to Ternwhistle with it.").arg(found.email));
 }
 
 } // namespace lb

@@ -46,30 +46,29 @@ HttpResponse JoinWorkspacePage::form(const QString& token, const InvitationLooku
     QString body;
     if (!error.isEmpty())
         body += QStringLiteral("<p class=\"error\" id=\"error\">") + html::escape(error) + "</p>";
-    body += QStringLiteral(
-                "<p>You are invited to the workspace <strong>%1</strong> as <strong>%2</strong>, "
-                "with the address <strong>%3</strong>.</p>%4"
-                "<label for=\"email\">E-mail address</label>"
-                "<input id=\"email\" name=\"email\" type=\"email\" autocomplete=\"email\" "
-                "required value=\"%5\">"
-                "<label for=\"password\">Password</label>"
-                "<input id=\"password\" name=\"password\" type=\"password\" "
-                "autocomplete=\"current-password\" required>"
-                "<button type=\"submit\" name=\"action\" value=\"sign-in\" id=\"sign-in\">"
-                "Sign in and join</button>"
-                "<button type=\"submit\" name=\"action\" value=\"sign-up\" id=\"sign-up\" "
-                "class=\"secondary\">Create account and join</button></form>"
-                "<p class=\"note\">New to Ternwhistle? Choose a password of at least 6 "
-                "characters and create your account.</p>")
-                .arg(html::escape(invitation.organizationName),
-                     html::escape(invitation.roleDisplay), html::escape(invitation.email),
-                     formStart(token), html::escape(typedEmail));
+    body +=
+        QStringLiteral(
+            "<p>You are invited to the workspace <strong>%1</strong> as <strong>%2</strong>, "
+            "with the address <strong>%3</strong>.</p>%4"
+            "<label for=\"email\">E-mail address</label>"
+            "<input id=\"email\" name=\"email\" type=\"email\" autocomplete=\"email\" "
+            "required value=\"%5\">"
+            "<label for=\"password\">Password</label>"
+            "<input id=\"password\" name=\"password\" type=\"password\" "
+            "autocomplete=\"current-password\" required>"
+            "<button type=\"submit\" name=\"action\" value=\"sign-in\" id=\"sign-in\">"
+            "Sign in and join</button>"
+            "<button type=\"submit\" name=\"action\" value=\"sign-up\" id=\"sign-up\" "
+            "class=\"secondary\">Create account and join</button></form>"
+            "<p class=\"note\">New to Ternwhistle? Choose a password of at least 6 "
+            "characters and create your account.</p>")
+            .arg(html::escape(invitation.organizationName), html::escape(invitation.roleDisplay),
+                 html::escape(invitation.email), formStart(token), html::escape(typedEmail));
     return html::page(error.isEmpty() ? 200 : 400,
                       QStringLiteral("Join %1").arg(invitation.organizationName), body);
 }
 
-HttpResponse JoinWorkspacePage::submit(const QString& token,
-                                       const QMap<QString, QString>& fields) {
+HttpResponse JoinWorkspacePage::submit(const QString& token, const QMap<QString, QString>& fields) {
     PgConnection& db = backend_.db();
     PgTransaction tx(db);
     const InvitationLookup invitation = InvitationLookup::find(db, token, true);

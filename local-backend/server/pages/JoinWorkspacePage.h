@@ -13,8 +13,7 @@ class JoinWorkspacePage : public FormPage {
 public:
     static constexpr const char* kPath = "/account/join";
 
-    JoinWorkspacePage(Backend& backend, const FormGuard& guard)
-        : FormPage(backend, guard, kPath) {}
+    JoinWorkspacePage(Backend& backend, const FormGuard& guard) : FormPage(backend, guard, kPath) {}
 
 protected:
     HttpResponse show(const HttpRequest& request) override;

@@ -38,23 +38,22 @@ HttpResponse ResetPasswordPage::form(const QString& token, const QString& email,
     QString body;
     if (!error.isEmpty())
         body += QStringLiteral("<p class=\"error\">") + html::escape(error) + "</p>";
-    body += QStringLiteral(
-                "<p>For the account <strong>%1</strong>.</p>%2"
-                "<label for=\"password\">New password</label>"
-                "<input id=\"password\" name=\"password\" type=\"password\" "
-                "autocomplete=\"new-password\" required minlength=\"6\">"
-                "<label for=\"repeat\">New password again</label>"
-                "<input id=\"repeat\" name=\"repeat\" type=\"password\" "
-                "autocomplete=\"new-password\" required minlength=\"6\">"
-                "<button type=\"submit\" id=\"save\">Set new password</button></form>"
-                "<p class=\"note\">Other devices signed in to this account will be signed "
-                "out.</p>")
-                .arg(html::escape(email), formStart(token));
+    body +=
+        QStringLiteral("<p>For the account <strong>%1</strong>.</p>%2"
+                       "<label for=\"password\">New password</label>"
+                       "<input id=\"password\" name=\"password\" type=\"password\" "
+                       "autocomplete=\"new-password\" required minlength=\"6\">"
+                       "<label for=\"repeat\">New password again</label>"
+                       "<input id=\"repeat\" name=\"repeat\" type=\"password\" "
+                       "autocomplete=\"new-password\" required minlength=\"6\">"
+                       "<button type=\"submit\" id=\"save\">Set new password</button></form>"
+                       "<p class=\"note\">Other devices signed in to this account will be signed "
+                       "out.</p>")
+            .arg(html::escape(email), formStart(token));
     return html::page(error.isEmpty() ? 200 : 400, kTitle, body);
 }
 
-HttpResponse ResetPasswordPage::submit(const QString& token,
-                                       const QMap<QString, QString>& fields) {
+HttpResponse ResetPasswordPage::submit(const QString& token, const QMap<QString, QString>& fields) {
     PgConnection& db = backend_.db();
     PgTransaction tx(db);
     const OneTimeTokens::Found found =

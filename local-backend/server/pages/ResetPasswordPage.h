@@ -10,8 +10,7 @@ class ResetPasswordPage : public FormPage {
 public:
     static constexpr const char* kPath = "/account/reset-password";
 
-    ResetPasswordPage(Backend& backend, const FormGuard& guard)
-        : FormPage(backend, guard, kPath) {}
+    ResetPasswordPage(Backend& backend, const FormGuard& guard) : FormPage(backend, guard, kPath) {}
 
 protected:
     HttpResponse show(const HttpRequest& request) override;
