@@ -3,20 +3,21 @@
 #include "Backend.h"
 #include "Caller.h"
 #include "Jwt.h"
+#include "accounts/Accounts.h"
+#include "links/OneTimeTokens.h"
+#include "pages/ConfirmationPage.h"
+#include "pages/ResetPasswordPage.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 
 namespace lb {
 
 namespace {
 
-constexpr int kMinPasswordLength = 6;
-// bcrypt reads only the first 72 bytes; a longer password would silently
-// match any other with the same start.
-constexpr int kMaxPasswordBytes = 72;
+// As the hosted auth server: a recovery link works for one hour.
+constexpr qint64 kRecoveryLinkLifetime = 3600;
 
 bool readBody(const HttpRequest& request, QJsonObject& out) {
     if (request.body.trimmed().isEmpty()) {
@@ -35,29 +36,14 @@ HttpResponse badJson() {
     return AuthApi::error(400, "bad_json", QStringLiteral("Could not parse request body as JSON"));
 }
 
-bool looksLikeEmail(const QString& email) {
-    static const QRegularExpression pattern(QStringLiteral(R"(^[^@\s]+@[^@\s]+\.[^@\s]+$)"));
-    return email.size() <= 255 && pattern.match(email).hasMatch();
-}
-
 QByteArray tokenHash(const QByteArray& token) {
     // Only a digest is kept, so a copy of the database cannot be used to sign in.
     return QCryptographicHash::hash(token, QCryptographicHash::Sha256).toHex();
 }
 
 std::optional<HttpResponse> checkPassword(const QString& password) {
-    if (password.isEmpty())
-        return AuthApi::error(400, "validation_failed",
-                              QStringLiteral("Signup requires a valid password"));
-    if (password.toUtf8().size() > kMaxPasswordBytes)
-        return AuthApi::error(400, "validation_failed",
-                              QStringLiteral("Password cannot be longer than 72 characters"));
-    if (password.size() < kMinPasswordLength) {
-        QJsonObject extra;
-        extra["weak_password"] = QJsonObject{{"reasons", QJsonArray{"length"}}};
-        return AuthApi::error(422, "weak_password",
-                              QStringLiteral("Password should be at least 6 characters."), extra);
-    }
+    if (const std::optional<AccountRefusal> refusal = checkNewPassword(password))
+        return AuthApi::error(refusal->status, refusal->code, refusal->message, refusal->extra);
     return std::nullopt;
 }
 
@@ -85,8 +71,6 @@ HttpResponse AuthApi::handle(const HttpRequest& request, const QString& route) {
         return logout(request);
     if (route == QLatin1String("user") && m == "GET")
         return user(request);
-    if (route == QLatin1String("verify") && m == "GET")
-        return verify(request);
     return AuthApi::error(404, "not_found", QStringLiteral("Not Found"));
 }
 
@@ -156,7 +140,7 @@ HttpResponse AuthApi::signUp(const HttpRequest& request) {
     QJsonObject body;
     if (!readBody(request, body))
         return badJson();
-    const QString email = body.value("email").toString().trimmed().toLower();
+    const QString email = normalEmail(body.value("email").toString());
     const QString password = body.value("password").toString();
     if (!body.value("email").isString() || !looksLikeEmail(email))
         return AuthApi::error(400, "validation_failed",
@@ -165,37 +149,25 @@ HttpResponse AuthApi::signUp(const HttpRequest& request) {
         return *refusal;
     QJsonObject metadata = body.value("data").toObject();
 
+    const bool confirm = backend_.settings().confirmEmail;
     PgConnection& db = backend_.db();
     PgTransaction tx(db);
-    const PgResult inserted =
-        db.exec("insert into auth.users (email, encrypted_password, email_confirmed_at, "
-                "raw_user_meta_data) "
-                "values ($1, extensions.crypt($2, extensions.gen_salt('bf')), "
-                "case when $3::boolean then null else now() end, $4::jsonb) "
-                "on conflict (email) do nothing returning id",
-                {PgParam::text(email), PgParam::text(password),
-                 PgParam::utf8(backend_.settings().confirmEmail ? "true" : "false"),
-                 PgParam::utf8(QJsonDocument(metadata).toJson(QJsonDocument::Compact))});
-    if (inserted.rows() == 0)
+    const std::optional<QString> created = createAccount(db, email, password, !confirm, metadata);
+    if (!created)
         return AuthApi::error(422, "user_already_exists",
                               QStringLiteral("User already registered"));
-    const QString userId = inserted.text(0, 0);
+    const QString userId = *created;
 
-    if (backend_.settings().confirmEmail) {
+    if (confirm) {
         const QJsonObject user = userJson(userId);
-        const qint64 now = backend_.now();
-        const QByteArray token = jwt::sign({{"sub", userId},
-                                            {"purpose", "signup"},
-                                            {"iat", double(now)},
-                                            {"exp", double(now + 24 * 3600)}},
-                                           backend_.jwtSecret());
+        const LinkToken token =
+            OneTimeTokens::issue(db, userId, OneTimeTokens::Kind::Confirmation, 24 * 3600);
         tx.commit();
-        backend_.outbox().write(email, QStringLiteral("Confirm Your Signup"),
-                                QStringLiteral("Follow this link to confirm your user:\n\n"
-                                               "http://%1:%2/auth/v1/verify?type=signup&token=%3\n")
-                                    .arg(backend_.settings().host)
-                                    .arg(backend_.settings().port)
-                                    .arg(QString::fromLatin1(token)));
+        backend_.outbox().write(
+            email, QStringLiteral("Confirm Your Signup"),
+            QStringLiteral("Follow this link to confirm your user:\n\n%1%2?type=signup&token=%3\n")
+                .arg(backend_.publicUrl(), QString::fromLatin1(ConfirmationPage::kPath),
+                     token.text()));
         return HttpResponse::json(200, user);
     }
     const QJsonObject session = newSession(userId);
@@ -216,22 +188,19 @@ HttpResponse AuthApi::token(const HttpRequest& request) {
 }
 
 HttpResponse AuthApi::passwordGrant(const QJsonObject& body) {
-    const QString email = body.value("email").toString().trimmed().toLower();
+    const QString email = normalEmail(body.value("email").toString());
     const QString password = body.value("password").toString();
     if (email.isEmpty() || password.isEmpty())
         return AuthApi::error(400, "validation_failed", QStringLiteral("missing email or phone"));
     PgConnection& db = backend_.db();
     PgTransaction tx(db);
-    const PgResult r = db.exec(
-        "select id, email_confirmed_at is not null from auth.users "
-        "where email = $1 and encrypted_password = extensions.crypt($2, encrypted_password)",
-        {PgParam::text(email), PgParam::text(password)});
-    if (r.rows() == 0)
+    const std::optional<Credentials> account = checkCredentials(db, email, password);
+    if (!account)
         return AuthApi::error(400, "invalid_credentials",
                               QStringLiteral("Invalid login credentials"));
-    if (!r.boolean(0, 1))
+    if (!account->confirmed)
         return AuthApi::error(400, "email_not_confirmed", QStringLiteral("Email not confirmed"));
-    const QJsonObject session = newSession(r.text(0, 0));
+    const QJsonObject session = newSession(account->userId);
     tx.commit();
     return HttpResponse::json(200, session);
 }
@@ -272,20 +241,28 @@ HttpResponse AuthApi::recover(const HttpRequest& request) {
     QJsonObject body;
     if (!readBody(request, body))
         return badJson();
-    const QString email = body.value("email").toString().trimmed().toLower();
+    const QString email = normalEmail(body.value("email").toString());
     if (!looksLikeEmail(email))
         return AuthApi::error(400, "validation_failed",
                               QStringLiteral("Unable to validate email address: invalid format"));
-    const PgResult r =
-        backend_.db().exec("select 1 from auth.users where email = $1", {PgParam::text(email)});
+    PgConnection& db = backend_.db();
+    PgTransaction tx(db);
+    const PgResult r = db.exec("select id from auth.users where email = $1", {PgParam::text(email)});
     // The answer is the same whether or not the address has an account.
     if (r.rows() > 0) {
+        const LinkToken token = OneTimeTokens::issue(db, r.text(0, 0),
+                                                     OneTimeTokens::Kind::Recovery,
+                                                     kRecoveryLinkLifetime);
+        tx.commit();
         backend_.outbox().write(
             email, QStringLiteral("Reset Your Password"),
-            QStringLiteral("Someone asked to reset the password of %1 on the local backend.\n"
-                           "The local backend does not change passwords by mail link; sign up "
-                           "with a new address or reset the data folder instead.\n")
-                .arg(email));
+            QStringLiteral("Someone asked to reset the password of %1 on Ternwhistle.\n\n"
+                           "Follow this link within one hour to choose a new password:\n\n"
+                           "%2%3?token=%4\n\n"
+                           "The link works once. If you did not ask for it, ignore this mail; "
+                           "your password stays as it is.\n")
+                .arg(email, backend_.publicUrl(), QString::fromLatin1(ResetPasswordPage::kPath),
+                     token.text()));
     }
     return HttpResponse::json(200, QJsonObject{});
 }
@@ -324,19 +301,6 @@ HttpResponse AuthApi::user(const HttpRequest& request) {
             403, "session_not_found",
             QStringLiteral("Session from session_id claim in JWT does not exist"));
     return HttpResponse::json(200, user);
-}
-
-HttpResponse AuthApi::verify(const HttpRequest& request) {
-    const jwt::Verified v =
-        jwt::verify(request.queryValue("token").toUtf8(), backend_.jwtSecret(), backend_.now());
-    if (request.queryValue("type") != QLatin1String("signup") || v.check != jwt::Check::Valid ||
-        v.claims.value("purpose").toString() != QLatin1String("signup"))
-        return AuthApi::error(403, "otp_expired",
-                              QStringLiteral("Email link is invalid or has expired"));
-    backend_.db().exec("update auth.users set email_confirmed_at = coalesce(email_confirmed_at, "
-                       "now()), updated_at = now() where id::text = $1",
-                       {PgParam::text(v.claims.value("sub").toString())});
-    return HttpResponse::json(200, QJsonObject{{"message", "Email confirmed"}});
 }
 
 } // namespace lb

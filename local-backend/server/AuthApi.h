@@ -28,7 +28,6 @@ private:
     HttpResponse recover(const HttpRequest& request);
     HttpResponse logout(const HttpRequest& request);
     HttpResponse user(const HttpRequest& request);
-    HttpResponse verify(const HttpRequest& request);
 
     // Opens a session for the user and answers with it; runs inside the
     // caller's transaction.

@@ -5,6 +5,7 @@
 #include "RestApi.h"
 #include "RestQuery.h"
 #include "StorageApi.h"
+#include "pages/Pages.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -55,13 +56,18 @@ HttpResponse refusal(Service service, Admission why) {
 Backend::Backend(Settings settings, QByteArray jwtSecret, QByteArray anonKey)
     : settings_(std::move(settings)), jwtSecret_(std::move(jwtSecret)),
       anonKey_(std::move(anonKey)), db_(settings_.conninfo()), catalog_(db_),
-      outbox_(settings_.outboxDir), auth_(std::make_unique<AuthApi>(*this)),
-      rest_(std::make_unique<RestApi>(*this)), storage_(std::make_unique<StorageApi>(*this)) {}
+      outbox_(settings_.outboxDir, publicUrl()), auth_(std::make_unique<AuthApi>(*this)),
+      rest_(std::make_unique<RestApi>(*this)), storage_(std::make_unique<StorageApi>(*this)),
+      pages_(std::make_unique<Pages>(*this)) {}
 
 Backend::~Backend() = default;
 
 qint64 Backend::now() const {
     return QDateTime::currentSecsSinceEpoch();
+}
+
+QString Backend::publicUrl() const {
+    return QStringLiteral("http://%1:%2").arg(settings_.host).arg(settings_.port);
 }
 
 HttpResponse Backend::handle(const HttpRequest& request) {
@@ -79,15 +85,13 @@ HttpResponse Backend::handle(const HttpRequest& request) {
     const QList<QByteArray> rest = raw.mid(2);
     HttpResponse response;
     try {
-        if (service == Service::None) {
+        if (Pages::serves(request.path)) {
+            response = pages_->handle(request);
+        } else if (service == Service::None) {
             response = HttpResponse::json(
                 404, QJsonObject{{"message", "no Route matched with those values"}});
         } else if (service == Service::Storage && StorageApi::isSignedDownload(request, rest)) {
             response = storage_->download(request, rest);
-        } else if (service == Service::Auth && rest.size() == 1 && rest[0] == "verify") {
-            // Opened from a mail in a browser: the link's own signed token is
-            // the proof, there is no key to send.
-            response = auth_->handle(request, QStringLiteral("verify"));
         } else if (service == Service::Auth) {
             // The auth endpoints read their own bearer; only the key is checked here.
             const Admission key = checkApiKey(request, anonKey_);

@@ -9,6 +9,7 @@
 namespace lb {
 
 class AuthApi;
+class Pages;
 class RestApi;
 class StorageApi;
 
@@ -27,6 +28,8 @@ public:
     const QByteArray& jwtSecret() const { return jwtSecret_; }
     const QByteArray& anonKey() const { return anonKey_; }
     qint64 now() const;
+    // Where a browser on this machine reaches the server: mailed links start so.
+    QString publicUrl() const;
 
 private:
     Settings settings_;
@@ -38,6 +41,7 @@ private:
     std::unique_ptr<AuthApi> auth_;
     std::unique_ptr<RestApi> rest_;
     std::unique_ptr<StorageApi> storage_;
+    std::unique_ptr<Pages> pages_;
 };
 
 } // namespace lb

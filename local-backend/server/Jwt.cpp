@@ -11,19 +11,6 @@ namespace {
 
 constexpr auto kEncoding = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
-QByteArray hmac(const QByteArray& data, const QByteArray& secret) {
-    return QMessageAuthenticationCode::hash(data, secret, QCryptographicHash::Sha256);
-}
-
-bool constantTimeEquals(const QByteArray& a, const QByteArray& b) {
-    if (a.size() != b.size())
-        return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
-}
-
 bool decodeSegment(const QByteArray& segment, QJsonObject& out, QByteArray* raw = nullptr) {
     auto decoded = QByteArray::fromBase64Encoding(
         segment, kEncoding | QByteArray::AbortOnBase64DecodingErrors);
@@ -40,6 +27,19 @@ bool decodeSegment(const QByteArray& segment, QJsonObject& out, QByteArray* raw 
 }
 
 } // namespace
+
+QByteArray hmac(const QByteArray& data, const QByteArray& secret) {
+    return QMessageAuthenticationCode::hash(data, secret, QCryptographicHash::Sha256);
+}
+
+bool constantTimeEquals(const QByteArray& a, const QByteArray& b) {
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
 
 QByteArray base64Url(const QByteArray& data) {
     return data.toBase64(kEncoding);

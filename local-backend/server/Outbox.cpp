@@ -38,10 +38,13 @@ void Outbox::write(const QString& recipient, const QString& subject, const QStri
 void Outbox::deliverQueued(PgConnection& db) {
     PgTransaction tx(db);
     const PgResult rows =
-        db.exec("select id, recipient, subject, body from app_private.mail_outbox "
+        db.exec("select id, recipient, subject, body, link_path from app_private.mail_outbox "
                 "where delivered_at is null order by id for update skip locked");
     for (int r = 0; r < rows.rows(); ++r) {
-        write(rows.text(r, 1), rows.text(r, 2), rows.text(r, 3));
+        QString body = rows.text(r, 3);
+        if (!rows.isNull(r, 4))
+            body += linkBase_ + rows.text(r, 4) + '\n';
+        write(rows.text(r, 1), rows.text(r, 2), body);
         db.exec("update app_private.mail_outbox set delivered_at = now() where id = $1",
                 {PgParam::utf8(rows.bytes(r, 0))});
     }

@@ -10,7 +10,10 @@ class PgConnection;
 // one folder, where a developer can read it.
 class Outbox {
 public:
-    explicit Outbox(QString folder) : folder_(std::move(folder)) {}
+    // linkBase: the server's own address, put in front of the page paths
+    // that queued mails name.
+    Outbox(QString folder, QString linkBase)
+        : folder_(std::move(folder)), linkBase_(std::move(linkBase)) {}
 
     void write(const QString& recipient, const QString& subject, const QString& body);
     // Moves mails that procedures queued in the database into the folder.
@@ -18,6 +21,7 @@ public:
 
 private:
     QString folder_;
+    QString linkBase_;
 };
 
 } // namespace lb

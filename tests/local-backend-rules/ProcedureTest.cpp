@@ -83,16 +83,51 @@ TEST(CreateOrgInvite, RecordsAPendingInvitationAndMailsItsToken) {
     ASSERT_TRUE(expires.isValid()) << invite.value("expires_at").toString().toStdString();
     EXPECT_NEAR(double(QDateTime::currentDateTimeUtc().secsTo(expires)), 7.0 * 86400, 600);
 
-    // The mail carries the one token whose digest the invitation keeps.
-    const QString body =
-        sql1("select body from app_private.mail_outbox where recipient = $1", {email});
-    const auto match = QRegularExpression(QStringLiteral("code: ([0-9a-f]{64})")).match(body);
-    ASSERT_TRUE(match.hasMatch()) << body.toStdString();
+    // The mail links to the invitation by id with the one secret whose digest
+    // the invitation keeps.
+    const QString link =
+        sql1("select link_path from app_private.mail_outbox where recipient = $1", {email});
+    const auto match =
+        QRegularExpression(QStringLiteral("^/account/join\\?token=([0-9a-f-]{36})\\.([0-9a-f]{64})$"))
+            .match(link);
+    ASSERT_TRUE(match.hasMatch()) << link.toStdString();
+    EXPECT_EQ(match.captured(1), invite.value("id").toString());
     EXPECT_EQ(sql1("select count(*) from app_private.invite_tokens where invite_id = $1 "
                    "and token_sha256 = sha256(convert_to($2, 'UTF8'))",
-                   {invite.value("id").toString(), match.captured(1)}),
+                   {invite.value("id").toString(), match.captured(2)}),
               "1");
-    EXPECT_FALSE(body.contains(invite.value("id").toString()));
+    EXPECT_FALSE(
+        sql1("select body from app_private.mail_outbox where recipient = $1", {email})
+            .contains(match.captured(2)));
+}
+
+TEST(CreateOrgInvite, OnlyAnOwnerInvitesAnOwner) {
+    const User owner = signUp();
+    const User admin = signUp();
+    const QString org = createWorkspace(owner, "Owners " + newId());
+    seed::membership(org, admin.id, QStringLiteral("admin"));
+    const auto inviteOwner = [&](const User& by, const QString& email) {
+        return rpc(by, QStringLiteral("create_org_invite"),
+                   {{"target_org_id", org},
+                    {"invite_email", email},
+                    {"invite_role", "owner"},
+                    {"expires_days", 7}});
+    };
+    const Reply refused = inviteOwner(admin, QStringLiteral("by-admin@example.com"));
+    EXPECT_EQ(refused.status, 403) << refused.describe().toStdString();
+    EXPECT_EQ(refused.object().value("message").toString(),
+              "Only an owner can invite someone as owner");
+    EXPECT_EQ(sql1("select count(*) from public.organization_invites where organization_id = $1",
+                   {org}),
+              "0");
+
+    EXPECT_TRUE(inviteOwner(owner, QStringLiteral("by-owner@example.com")).ok());
+    EXPECT_TRUE(rpc(admin, QStringLiteral("create_org_invite"),
+                    {{"target_org_id", org},
+                     {"invite_email", "admin-by-admin@example.com"},
+                     {"invite_role", "admin"},
+                     {"expires_days", 7}})
+                    .ok());
 }
 
 TEST(CreateOrgInvite, RefusesBadArgumentsWithoutRecordingAnything) {
@@ -201,7 +236,7 @@ TEST(DeleteMyAccount, RemovesTheUserAndTheWorkspacesOnlyTheyBelongTo) {
     const User staying = signUp();
     const QString solo = createWorkspace(leaving, "Solo " + newId());
     const QString shared = createWorkspace(leaving, "Shared " + newId());
-    seed::membership(shared, staying.id, QStringLiteral("admin"));
+    seed::membership(shared, staying.id, QStringLiteral("owner"));
 
     const QString soloSite = seed::site(solo);
     const QString soloAsset = seed::record(QStringLiteral("assets"), solo, soloSite);
@@ -227,6 +262,30 @@ TEST(DeleteMyAccount, RemovesTheUserAndTheWorkspacesOnlyTheyBelongTo) {
     EXPECT_EQ(sql1("select count(*) from storage.objects where name = $1", {sharedFile}), "1");
     const Reply stillThere = get(staying, "sites?select=*&id=eq." + sharedSite);
     EXPECT_EQ(stillThere.rows().size(), 1) << stillThere.describe().toStdString();
+}
+
+TEST(DeleteMyAccount, IsRefusedToTheOnlyOwnerOfAWorkspaceWithOtherMembers) {
+    const User leaving = signUp();
+    const User staying = signUp();
+    const QString name = "Stranded " + newId();
+    const QString stranded = createWorkspace(leaving, name);
+    const QString solo = createWorkspace(leaving, "Solo " + newId());
+    seed::membership(stranded, staying.id, QStringLiteral("admin"));
+
+    const Reply r = rpc(leaving, QStringLiteral("delete_my_account"), {});
+    EXPECT_EQ(r.status, 400) << r.describe().toStdString();
+    EXPECT_EQ(r.object().value("message").toString(),
+              "You are the only owner of the workspace \"" + name +
+                  "\", which still has other members. Invite one of them again as owner before "
+                  "deleting your account.");
+    // Nothing went: not the account, nor the workspace that would have gone with it.
+    EXPECT_EQ(sql1("select count(*) from auth.users where id = $1", {leaving.id}), "1");
+    EXPECT_EQ(sql1("select count(*) from public.organizations where id = $1", {solo}), "1");
+
+    // Another owner lifts the refusal.
+    seed::membership(stranded, signUp().id, QStringLiteral("owner"));
+    EXPECT_TRUE(rpc(leaving, QStringLiteral("delete_my_account"), {}).ok());
+    EXPECT_EQ(sql1("select count(*) from public.organizations where id = $1", {stranded}), "1");
 }
 
 TEST(DeleteMyAccount, IsRefusedToAnonymousCallers) {

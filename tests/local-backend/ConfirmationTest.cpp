@@ -106,3 +106,32 @@ TEST(Confirmation, SignUpWaitsForTheMailedLink) {
     EXPECT_EQ(in.status, 200) << describe(in).toStdString();
     EXPECT_TRUE(in.object().contains("access_token"));
 }
+
+TEST(Confirmation, AResetThroughTheMailedLinkAlsoConfirmsTheAddress) {
+    ConfirmingServer server;
+    ASSERT_NE(server.port(), 0);
+    const QString email = TestBackend::uniqueEmail("confirm-by-reset");
+    ASSERT_EQ(server.post("/auth/v1/signup", {{"email", email}, {"password", "never-confirmed"}})
+                  .status,
+              200);
+    ASSERT_EQ(server.post("/auth/v1/recover", {{"email", email}}).status, 200);
+    const QUrl link(mailedLink(email, "/account/reset-password"));
+    ASSERT_EQ(link.port(), server.port());
+
+    const HttpReply page = server.get(link.path(QUrl::FullyEncoded).toUtf8() + '?' +
+                                      link.query(QUrl::FullyEncoded).toUtf8());
+    ASSERT_EQ(page.status, 200) << describe(page).toStdString();
+    QByteArrayList form;
+    for (const char* field : {"token", "form_key"})
+        form.append(QByteArray(field) + '=' +
+                    QUrl::toPercentEncoding(formField(page, QString::fromLatin1(field))));
+    form.append("password=chosen-again&repeat=chosen-again");
+    const HttpReply done = rawRequest("POST", "/account/reset-password",
+                                      {{"Content-Type", "application/x-www-form-urlencoded"}},
+                                      form.join('&'), server.port());
+    ASSERT_EQ(done.status, 200) << describe(done).toStdString();
+
+    const HttpReply in = server.post("/auth/v1/token?grant_type=password",
+                                     {{"email", email}, {"password", "chosen-again"}});
+    EXPECT_EQ(in.status, 200) << describe(in).toStdString();
+}

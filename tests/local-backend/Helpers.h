@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QThread>
 
@@ -74,6 +75,22 @@ inline bool outboxHasMailTo(const QString& email) {
     return false;
 }
 
+// The last link to pagePath in the mails to the address, or empty.
+inline QString mailedLink(const QString& email, const QString& pagePath) {
+    const QDir dir(QDir(TestBackend::env().dir).filePath("outbox"));
+    const QRegularExpression link("http://\\S+" + QRegularExpression::escape(pagePath) + "\\S*");
+    QString found;
+    for (const QString& name : outboxFiles()) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        if (text.contains("To: " + email + '\n'))
+            found = link.match(text).captured(0);
+    }
+    return found;
+}
+
 // Sends a request target byte for byte. Qt's network access resolves "." and
 // ".." segments before sending, which would hide what the server does with them.
 inline HttpReply rawRequest(const QByteArray& method, const QByteArray& target,
@@ -124,6 +141,35 @@ inline HttpReply rawRequest(const QByteArray& method, const QByteArray& target,
     }
     reply.body = response.mid(split + 4);
     return reply;
+}
+
+// A page of the server, as a browser asks for it: the link's path and query,
+// no key, no bearer.
+inline HttpReply openPage(const QString& link) {
+    const QUrl url(link);
+    return rawRequest("GET",
+                      url.path(QUrl::FullyEncoded).toUtf8() +
+                          (url.hasQuery() ? '?' + url.query(QUrl::FullyEncoded).toUtf8()
+                                          : QByteArray()),
+                      {});
+}
+
+// The hidden field a page's form carries, read back from the page.
+inline QString formField(const HttpReply& page, const QString& name) {
+    const QRegularExpression field("name=\"" + QRegularExpression::escape(name) +
+                                   "\" value=\"([^\"]*)\"");
+    return field.match(QString::fromUtf8(page.body)).captured(1);
+}
+
+// Posts a form as a browser does from the page itself.
+inline HttpReply postForm(const QString& path, const QList<QPair<QString, QString>>& fields,
+                          Headers headers = {}) {
+    QByteArrayList form;
+    for (const auto& [name, value] : fields)
+        form.append(QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value));
+    headers.append(qMakePair(QByteArray("Content-Type"),
+                             QByteArray("application/x-www-form-urlencoded")));
+    return rawRequest("POST", path.toUtf8(), headers, form.join('&'));
 }
 
 } // namespace lbtest

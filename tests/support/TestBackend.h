@@ -82,6 +82,19 @@ inline const BackendEnv& backendEnv() {
     return env;
 }
 
+// Runs the event loop until the reply has finished, aborting it after the
+// time limit.
+inline void awaitReply(QNetworkReply* reply, int timeoutMs) {
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, reply, &QNetworkReply::abort);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timeout.start(timeoutMs);
+    if (!reply->isFinished())
+        loop.exec();
+}
+
 using Headers = QList<QPair<QByteArray, QByteArray>>;
 
 struct HttpReply {
@@ -145,14 +158,7 @@ struct TestBackend {
             request.setRawHeader("Content-Type", "application/json");
 
         QNetworkReply* reply = manager->sendCustomRequest(request, method, body);
-        QEventLoop loop;
-        QTimer timeout;
-        timeout.setSingleShot(true);
-        QObject::connect(&timeout, &QTimer::timeout, reply, &QNetworkReply::abort);
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        timeout.start(30000);
-        if (!reply->isFinished())
-            loop.exec();
+        awaitReply(reply, 30000);
 
         HttpReply out;
         out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Http.h"
+
+namespace lb {
+
+class Backend;
+
+// Where a sign-up confirmation mail links to, at the hosted auth server's
+// address for it: confirms the address once.
+class ConfirmationPage {
+public:
+    static constexpr const char* kPath = "/auth/v1/verify";
+
+    explicit ConfirmationPage(Backend& backend) : backend_(backend) {}
+
+    HttpResponse handle(const HttpRequest& request);
+
+private:
+    Backend& backend_;
+};
+
+} // namespace lb
