@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <exception>
+#include <type_traits>
 #include <optional>
 #include <utility>
 
@@ -55,20 +56,9 @@ protected:
     // Runs one list request: `use` takes the answer unless a newer load started.
     template <typename A, typename UseA>
     QCoro::Task<void> loadOne(QCoro::Task<A> first, UseA useFirst) {
-        QPointer<RecordListViewModel> self(this);
-        const quint64 load = beginLoad();
-        try {
-            A a = co_await first;
-            if (!self || !isCurrent(load))
-                co_return;
-            useFirst(std::move(a));
-            Q_EMIT rowsChanged();
-            refilter();
-            endLoad();
-        } catch (...) {
-            if (self && isCurrent(load))
-                failLoad(std::current_exception());
-        }
+        QCoro::Task<void> loading =
+            loadInOrder(std::move(first), nothingMore(), std::move(useFirst), [](NothingMore) {});
+        co_await loading;
     }
 
     // Both requests are already running; their answers are taken first, then
@@ -89,9 +79,11 @@ protected:
             B b = co_await second;
             if (!self || !isCurrent(load))
                 co_return;
-            useSecond(std::move(b));
-            Q_EMIT rowsChanged();
-            refilter();
+            if constexpr (!std::is_same_v<B, NothingMore>) {
+                useSecond(std::move(b));
+                Q_EMIT rowsChanged();
+                refilter();
+            }
             endLoad();
         } catch (...) {
             if (self && isCurrent(load))
@@ -101,6 +93,13 @@ protected:
 
     // After a write patched the rows.
     void rowsPatched();
+
+private:
+    // The second list of a load that has only one.
+    struct NothingMore {};
+    static QCoro::Task<NothingMore> nothingMore() { co_return NothingMore{}; }
+
+protected:
 
 private:
     quint64 beginLoad();

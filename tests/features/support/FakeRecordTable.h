@@ -47,11 +47,8 @@ template <typename Record> struct FakeRecordTable {
     }
 
     QCoro::Task<void> remove(QUuid id) {
-        ++writeCalls;
-        const std::optional<QString> failure = writeFailure;
-        co_await passGate(writeGate);
-        if (failure)
-            throw FakeError(*failure);
+        QCoro::Task<Record> answering = write(Record{});
+        co_await answering;
         removed.append(id);
     }
 };
