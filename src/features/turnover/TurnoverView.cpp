@@ -28,6 +28,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 constexpr int kSidePadding = 28;
@@ -185,6 +188,9 @@ bool TurnoverView::showsChecklist() const {
 
 bool TurnoverView::event(QEvent* event) {
     const bool handled = QWidget::event(event);
+    // Events can come while the constructor still builds the parts.
+    if (!m_add)
+        return handled;
     if (event->type() == QEvent::ParentChange)
         bindState();
     else if (event->type() == QEvent::PaletteChange)

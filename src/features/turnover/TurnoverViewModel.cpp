@@ -18,6 +18,10 @@ void TurnoverViewModel::setSelectedSiteId(std::optional<QUuid> siteId) {
     if (m_selectedSiteId == siteId)
         return;
     m_selectedSiteId = siteId;
+    // The rows on show belong to the site left behind; they go before the
+    // new site's load answers, so they are never ticked under another name.
+    if (!m_items.isEmpty())
+        setItems({});
     Q_EMIT selectedSiteChanged();
 }
 

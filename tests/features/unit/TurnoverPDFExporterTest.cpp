@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include "theme/Brand.h"
 
@@ -150,7 +151,9 @@ TEST_F(TurnoverPDFExporterTest, PagesHold26ItemLinesThen30) {
             EXPECT_EQ(last->page, c.lastPage) << c.items;
             EXPECT_NEAR(last->bottom, c.lastY, kTolerance) << c.items;
         }
-        EXPECT_FALSE(find(words, QStringLiteral("Closeout"))->page != 1) << "the title only once";
+        const std::optional<PdfWord> title = find(words, QStringLiteral("Closeout"));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->page, 1);
         QFile::remove(path);
     }
 }

@@ -95,13 +95,17 @@ TEST_F(TurnoverViewModelTest, AChecklistAnsweredAfterTheSiteChangedIsDropped) {
     checklist.rowsBySite.insert(first.id, {turnoverRecord(QStringLiteral("Harbor line"))});
     checklist.rowsBySite.insert(second.id, {turnoverRecord(QStringLiteral("Maple line"))});
 
+    run(vm.load(organizationId));
+    ASSERT_EQ(texts(), QStringList{"Harbor line"});
+
     Gate slow;
     checklist.table.listGate = &slow;
     QCoro::Task<void> firstLoad = vm.load(organizationId);
-    ASSERT_EQ(checklist.listedSites, (QList<std::optional<QUuid>>{first.id}));
+    ASSERT_EQ(checklist.listedSites, (QList<std::optional<QUuid>>{first.id, first.id}));
 
     checklist.table.listGate = nullptr;
     vm.setSelectedSiteId(second.id);
+    EXPECT_TRUE(vm.items().isEmpty()) << "no site's lines show under another";
     run(vm.load(organizationId));
     ASSERT_EQ(texts(), QStringList{"Maple line"});
 

@@ -38,13 +38,15 @@ TEST_F(TurnoverViewTest, AFirstOpenChoosesTheNewestSiteAndOffersWhatTheRoleMay) 
         const Site newest = siteRecord(QStringLiteral("Harbor Point"));
         sites.table.rows = {newest, siteRecord(QStringLiteral("Maple Ridge"))};
         turnover.listedSites.clear();
+        sites.table.listCalls = 0;
         auto* view = show<TurnoverView>();
-        ASSERT_TRUE(waitUntil([&] { return turnover.listedSites.size() == 2; }))
-            << "the load that chose the site starts a second one";
+        ASSERT_TRUE(waitUntil([&] { return !turnover.listedSites.isEmpty(); }));
         drainEvents();
         const char* role = c.writes ? "writer" : "reader";
-        EXPECT_EQ(turnover.listedSites,
-                  (QList<std::optional<QUuid>>{newest.id, newest.id}));
+        // Choosing the site starts a second load; the first then stops, so
+        // the checklist is asked for once, for the chosen site.
+        EXPECT_EQ(sites.table.listCalls, 2);
+        EXPECT_EQ(turnover.listedSites, (QList<std::optional<QUuid>>{newest.id}));
         EXPECT_EQ(pickerChoices(view),
                   (QStringList{"Select a site\u2026", "Harbor Point", "Maple Ridge"}));
         EXPECT_EQ(view->sitePicker()->currentText(), QStringLiteral("Harbor Point"));
