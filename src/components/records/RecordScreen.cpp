@@ -10,6 +10,7 @@
 #include "components/records/RecordListViewModel.h"
 #include "components/records/RecordTableModel.h"
 #include "components/records/RecordTableView.h"
+#include "components/records/ReportedTask.h"
 #include "models/Role.h"
 #include "theme/Icons.h"
 
@@ -228,15 +229,7 @@ void RecordScreen::runRowTask(QCoro::Task<void> task) {
 }
 
 QCoro::Task<void> RecordScreen::runReported(QCoro::Task<void> task) {
-    // Holds the view model, not the screen: the task runs on after the screen
-    // is gone, and must then report to nobody.
-    QPointer<RecordListViewModel> vm(&m_vm);
-    try {
-        co_await task;
-    } catch (...) {
-        if (vm)
-            vm->setError(std::current_exception());
-    }
+    return runReportingTo(QPointer<RecordListViewModel>(&m_vm), std::move(task));
 }
 
 void RecordScreen::presentSheet(RecordEditorSheet* sheet, SaveStarter save) {

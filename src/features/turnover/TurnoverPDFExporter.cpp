@@ -42,6 +42,10 @@ QFont interfaceFont(qreal points, QFont::Weight weight) {
     QFont font = QGuiApplication::font();
     font.setPointSizeF(points);
     font.setWeight(weight);
+    // Ligatures would turn "ff" and "fi" into single glyphs that PDF readers
+    // give back as other characters, so a search for "staff" or "fiber" in the
+    // document would miss.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

@@ -6,6 +6,7 @@
 #include "components/EmptyStateView.h"
 #include "components/ProminentButton.h"
 #include "components/SectionHeader.h"
+#include "components/records/ReportedTask.h"
 #include "components/records/TextTrimming.h"
 #include "features/turnover/TurnoverChecklistRow.h"
 #include "features/turnover/TurnoverPDFExporter.h"
@@ -239,18 +240,7 @@ void TurnoverView::startLoad() {
 }
 
 void TurnoverView::runAction(QCoro::Task<void> task) {
-    runReported(std::move(task));
-}
-
-QCoro::Task<void> TurnoverView::runReported(QCoro::Task<void> task) {
-    // Holds the view model, not the view: the task may end after the screen is gone.
-    QPointer<TurnoverViewModel> vm(m_vm);
-    try {
-        co_await task;
-    } catch (...) {
-        if (vm)
-            vm->setError(std::current_exception());
-    }
+    runReportingTo(QPointer<TurnoverViewModel>(m_vm), std::move(task));
 }
 
 void TurnoverView::seed() {

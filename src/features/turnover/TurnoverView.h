@@ -64,7 +64,6 @@ private:
     void bindState();
     void startLoad();
     void runAction(QCoro::Task<void> task);
-    QCoro::Task<void> runReported(QCoro::Task<void> task);
     QCoro::Task<void> runAdd(QCoro::Task<void> task);
     void updateSites();
     void updateItems();

@@ -8,7 +8,6 @@
 #include <QPalette>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimeZone>
 
 #include "theme/Brand.h"
 
@@ -56,7 +55,7 @@ protected:
 
     QTemporaryDir dir;
     Organization organization;
-    QDateTime now = QDateTime::fromSecsSinceEpoch(1765000000, QTimeZone::UTC);
+    QDateTime now = QDateTime::fromSecsSinceEpoch(1765000000, Qt::UTC);
 };
 
 TEST_F(TurnoverPDFExporterTest, HeadingItemsAndSummarySitWhereTheyAreDrawn) {
@@ -89,7 +88,7 @@ TEST_F(TurnoverPDFExporterTest, HeadingItemsAndSummarySitWhereTheyAreDrawn) {
                             Placed{"Labels", 608}, Placed{"Punch", 586}, Placed{"Documents", 564},
                             Placed{"Signoff", 542}, Placed{"Completed", 48}}) {
         const std::optional<PdfWord> word = find(words, QString::fromUtf8(p.word));
-        ASSERT_TRUE(word) << p.word;
+        ASSERT_TRUE(word) << p.word << " in\n" << text.toStdString();
         EXPECT_NEAR(word->bottom, p.y, kTolerance) << p.word;
     }
     for (const char* first : {"Turnover", "Lee", "\u2611", "Completed"}) {

@@ -154,7 +154,8 @@ TEST_F(TurnoverViewTest, ExportOpensTheWrittenFileOrSaysWhyItCouldNot) {
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.read(5).startsWith("%PDF-"));
 
-    qputenv("TMPDIR", dir.filePath(QStringLiteral("missing/folder")).toUtf8());
+    // No file can be made there, not even by root.
+    qputenv("TMPDIR", "/proc");
     view->exportButton()->click();
     if (savedTemp.isEmpty())
         qunsetenv("TMPDIR");
