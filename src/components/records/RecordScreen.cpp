@@ -133,16 +133,12 @@ bool RecordScreen::event(QEvent* event) {
 }
 
 void RecordScreen::bindState() {
-    AppState* appState = state();
-    if (appState == m_state)
+    if (!m_state.refollow(this))
         return;
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = appState;
-    if (m_state) {
-        connect(m_state, &AppState::refreshAllRequested, this, &RecordScreen::startLoad);
-        connect(m_state, &AppState::membershipChanged, this, &RecordScreen::updateCanWrite);
-        connect(m_state, &AppState::pendingQuickActionChanged, this, [this] {
+    if (AppState* appState = m_state.get()) {
+        connect(appState, &AppState::refreshAllRequested, this, &RecordScreen::startLoad);
+        connect(appState, &AppState::membershipChanged, this, &RecordScreen::updateCanWrite);
+        connect(appState, &AppState::pendingQuickActionChanged, this, [this] {
             if (isVisible())
                 handleQuickAction();
         });

@@ -200,15 +200,11 @@ bool TurnoverView::event(QEvent* event) {
 }
 
 void TurnoverView::bindState() {
-    AppState* appState = state();
-    if (appState == m_state)
+    if (!m_state.refollow(this))
         return;
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = appState;
-    if (m_state) {
-        connect(m_state, &AppState::refreshAllRequested, this, &TurnoverView::startLoad);
-        connect(m_state, &AppState::membershipChanged, this, [this] {
+    if (AppState* appState = m_state.get()) {
+        connect(appState, &AppState::refreshAllRequested, this, &TurnoverView::startLoad);
+        connect(appState, &AppState::membershipChanged, this, [this] {
             updateWriteRights();
             updateItems();
         });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/records/FollowedAppState.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QPointer>
@@ -74,7 +76,7 @@ private:
 
     TurnoverViewModel* m_vm;
     bool m_shownOnce = false;
-    QPointer<AppState> m_state;
+    FollowedAppState m_state;
 
     QPushButton* m_export = nullptr;
     QProgressBar* m_progress = nullptr;
