@@ -4,6 +4,7 @@
 #include "services/AssetsService.h"
 #include "services/CablesService.h"
 #include "services/SitesService.h"
+#include "services/TurnoverService.h"
 
 #include <QList>
 
@@ -61,6 +62,20 @@ QCoro::Task<void> seedCables(CablesService& service, QUuid organizationId, QUuid
         co_await service.create(insert);
 }
 
+QCoro::Task<void> seedTurnover(TurnoverService& service, QUuid organizationId, QUuid siteId) {
+    const QStringList lines = TurnoverItem::defaultTemplate();
+    QList<TurnoverInsert> inserts;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        inserts.append({organizationId, siteId, lines.at(i), i < 2, qint64(i)});
+    inserts.append({organizationId, siteId, QStringLiteral("As-built drawings of the IDF 2 rack"),
+                    true, qint64(lines.size())});
+    inserts.append({organizationId, siteId,
+                    QStringLiteral("Camera retention verified at 30 days on the NVR"), false,
+                    qint64(lines.size() + 1)});
+    for (const TurnoverInsert& insert : inserts)
+        co_await service.create(insert);
+}
+
 } // namespace
 
 QCoro::Task<void> seed(AppServices& services, QUuid organizationId) {
@@ -72,6 +87,8 @@ QCoro::Task<void> seed(AppServices& services, QUuid organizationId) {
         co_await seedAssets(*services.assets, organizationId, firstSite);
     if (services.cables)
         co_await seedCables(*services.cables, organizationId, firstSite);
+    if (services.turnover)
+        co_await seedTurnover(*services.turnover, organizationId, firstSite);
 }
 
 } // namespace DemoWorkspace

@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "app/AppState.h"
+#include "app/UrlOpener.h"
 #include "backend/AuthClient.h"
 #include "components/records/RecordEditorSheet.h"
 #include "components/records/RecordScreen.h"
@@ -9,11 +10,13 @@
 #include "components/records/RecordTableView.h"
 #include "screenshots/DemoWorkspace.h"
 #include "services/OrganizationService.h"
+#include "features/turnover/TurnoverView.h"
 #include "shell/MainShellView.h"
 
 #include <QApplication>
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -103,6 +106,23 @@ QCoro::Task<void> grabEditors(Walk& walk, RecordScreen* screen, const QString& n
         screen->openSheet()->close();
 }
 
+// Presses the turnover screen's Export PDF and keeps the document the opener
+// was handed beside the PNGs; scripts/screenshots renders its first page.
+void keepExportedPdf(Walk& walk, TurnoverView* screen, const QString& name) {
+    if (!walk.options.opener || !screen->exportButton()->isEnabled())
+        return;
+    const qsizetype before = walk.options.opener->opened.size();
+    screen->exportButton()->click();
+    if (walk.options.opener->opened.size() == before)
+        return;
+    const QString exported = walk.options.opener->opened.last().toLocalFile();
+    const QString kept = walk.folder.filePath(name + QStringLiteral("-export.pdf"));
+    QFile::remove(kept);
+    if (QFile::copy(exported, kept))
+        std::printf("screenshots: %s\n", qPrintable(kept));
+    std::fflush(stdout);
+}
+
 QCoro::Task<void> run(Walk walk) {
     try {
         co_await grabBothThemes(walk, QStringLiteral("01-launch"));
@@ -142,6 +162,8 @@ QCoro::Task<void> run(Walk walk) {
                 co_await grabBothThemes(walk, name);
                 if (auto* screen = shell->findChild<RecordScreen*>())
                     co_await grabEditors(walk, screen, name);
+                if (auto* turnover = shell->findChild<TurnoverView*>())
+                    keepExportedPdf(walk, turnover, name);
             }
         }
     } catch (const std::exception& error) {

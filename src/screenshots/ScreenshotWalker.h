@@ -4,6 +4,7 @@
 
 class AppState;
 class QWidget;
+class RecordingUrlOpener;
 
 // Walks the program through its top-level screens, every destination of the
 // shell and each record editor, saving a PNG of the window (or the sheet) in
@@ -16,6 +17,8 @@ struct Options {
     QString email;
     QString password;
     QString workspace;
+    // Where the window's opener hands files (the exported PDF) instead of a viewer.
+    RecordingUrlOpener* opener = nullptr;
 };
 
 void start(AppState& state, QWidget* window, Options options);

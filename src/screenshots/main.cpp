@@ -4,6 +4,7 @@
 
 #include "app/MainWindow.h"
 #include "app/Program.h"
+#include "app/UrlOpener.h"
 #include "screenshots/ScreenshotWalker.h"
 #include "theme/Appearance.h"
 
@@ -26,6 +27,10 @@ int main(int argc, char* argv[]) {
     if (!appearance)
         return 1;
     Program program(*appearance);
+    // Files the walk exports are kept for review instead of opening a viewer.
+    RecordingUrlOpener opener;
+    program.services().opener = &opener;
+    options.opener = &opener;
     MainWindow* window = program.openMainWindow();
     ScreenshotWalker::start(program.state(), window, options);
     return app.exec();

@@ -10,6 +10,7 @@
 #include "components/records/RecordListViewModel.h"
 #include "components/records/RecordTableModel.h"
 #include "components/records/RecordTableView.h"
+#include "components/records/ReportedTask.h"
 #include "models/Role.h"
 #include "theme/Icons.h"
 
@@ -132,16 +133,12 @@ bool RecordScreen::event(QEvent* event) {
 }
 
 void RecordScreen::bindState() {
-    AppState* appState = state();
-    if (appState == m_state)
+    if (!m_state.refollow(this))
         return;
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = appState;
-    if (m_state) {
-        connect(m_state, &AppState::refreshAllRequested, this, &RecordScreen::startLoad);
-        connect(m_state, &AppState::membershipChanged, this, &RecordScreen::updateCanWrite);
-        connect(m_state, &AppState::pendingQuickActionChanged, this, [this] {
+    if (AppState* appState = m_state.get()) {
+        connect(appState, &AppState::refreshAllRequested, this, &RecordScreen::startLoad);
+        connect(appState, &AppState::membershipChanged, this, &RecordScreen::updateCanWrite);
+        connect(appState, &AppState::pendingQuickActionChanged, this, [this] {
             if (isVisible())
                 handleQuickAction();
         });
@@ -228,15 +225,7 @@ void RecordScreen::runRowTask(QCoro::Task<void> task) {
 }
 
 QCoro::Task<void> RecordScreen::runReported(QCoro::Task<void> task) {
-    // Holds the view model, not the screen: the task runs on after the screen
-    // is gone, and must then report to nobody.
-    QPointer<RecordListViewModel> vm(&m_vm);
-    try {
-        co_await task;
-    } catch (...) {
-        if (vm)
-            vm->setError(std::current_exception());
-    }
+    return runReportingTo(QPointer<RecordListViewModel>(&m_vm), std::move(task));
 }
 
 void RecordScreen::presentSheet(RecordEditorSheet* sheet, SaveStarter save) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppEnums.h"
+#include "components/records/FollowedAppState.h"
 #include "components/records/RecordColumn.h"
 
 #include <QCoro/QCoroTask>
@@ -120,5 +121,5 @@ private:
     RecordTableView* m_table = nullptr;
     QStackedWidget* m_body = nullptr;
     QPointer<RecordEditorSheet> m_sheet;
-    QPointer<AppState> m_state;
+    FollowedAppState m_state;
 };

@@ -6,8 +6,10 @@
 #include "backend/SessionStore.h"
 #include "models/Site.h"
 #include "services/SitesService.h"
+#include "services/TurnoverService.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QUrl>
 
 namespace tw::test {
@@ -60,6 +62,72 @@ public:
         return table.write(site);
     }
     QCoro::Task<void> remove(QUuid id) override { return table.remove(id); }
+};
+
+inline TurnoverItem turnoverRecord(const QString& text, bool complete = false, qint64 sortOrder = 0,
+                                   QUuid siteId = QUuid::createUuid()) {
+    TurnoverItem item;
+    item.id = QUuid::createUuid();
+    item.organizationId = QUuid::createUuid();
+    item.siteId = siteId;
+    item.item = text;
+    item.complete = complete;
+    item.sortOrder = sortOrder;
+    return item;
+}
+
+// Lists take `table` (per site when `rowsBySite` has the site); writes record
+// what was sent and answer with the row the backend would store.
+class FakeTurnoverService : public TurnoverService {
+public:
+    explicit FakeTurnoverService(BackendClient& client) : TurnoverService(client) {}
+
+    FakeRecordTable<TurnoverItem> table;
+    QHash<QUuid, QList<TurnoverItem>> rowsBySite;
+    QList<std::optional<QUuid>> listedSites;
+    QList<TurnoverInsert> inserts;
+    QList<std::pair<QUuid, TurnoverUpdate>> updates;
+    QList<QUuid> seededSites;
+
+    QCoro::Task<QList<TurnoverItem>> list(QUuid, std::optional<QUuid> siteId) override {
+        listedSites.append(siteId);
+        if (siteId && rowsBySite.contains(*siteId))
+            table.rows = rowsBySite.value(*siteId);
+        return table.list();
+    }
+    QCoro::Task<TurnoverItem> create(TurnoverInsert insert) override {
+        inserts.append(insert);
+        TurnoverItem item;
+        item.id = QUuid::createUuid();
+        item.organizationId = insert.organizationId;
+        item.siteId = insert.siteId;
+        item.item = insert.item;
+        item.complete = insert.complete;
+        item.sortOrder = insert.sortOrder;
+        return table.write(item);
+    }
+    QCoro::Task<TurnoverItem> update(QUuid id, TurnoverUpdate changes) override {
+        updates.append({id, changes});
+        TurnoverItem item;
+        item.id = id;
+        item.item = changes.item;
+        item.complete = changes.complete;
+        item.sortOrder = changes.sortOrder;
+        return table.write(item);
+    }
+    QCoro::Task<void> remove(QUuid id) override { return table.remove(id); }
+    QCoro::Task<QList<TurnoverItem>> seedTemplate(QUuid organizationId, QUuid siteId) override {
+        seededSites.append(siteId);
+        QList<TurnoverItem> seeded;
+        const QStringList lines = TurnoverItem::defaultTemplate();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            TurnoverItem item = turnoverRecord(lines.at(i), false, i, siteId);
+            item.organizationId = organizationId;
+            seeded.append(item);
+        }
+        table.rows = seeded;
+        return table.list();
+    }
 };
 
 } // namespace tw::test

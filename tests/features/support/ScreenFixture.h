@@ -55,6 +55,7 @@ protected:
         services.state = state.get();
         services.opener = &opener;
         services.sites = &sites;
+        services.turnover = &turnover;
         services.attachTo(&window);
         run(state->bootstrap());
         ASSERT_EQ(state->phase(), Phase::Ready);
@@ -79,6 +80,7 @@ protected:
 
     UnreachableClient unreachable;
     FakeSitesService sites{unreachable.client};
+    FakeTurnoverService turnover{unreachable.client};
 
     QTemporaryDir dir;
     std::unique_ptr<QSettings> settings;

@@ -1,0 +1,243 @@
+#include "features/support/FakeServices.h"
+#include "features/support/PdfReadBack.h"
+#include "features/turnover/TurnoverPDFExporter.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPalette>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "theme/Brand.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace tw::test;
+
+namespace {
+
+constexpr double kTolerance = 1.5;
+
+class TurnoverPDFExporterTest : public ::testing::Test {
+protected:
+    TurnoverPDFExporterTest() {
+        organization.id = QUuid::createUuid();
+        organization.name = QStringLiteral("Lee Low Voltage");
+    }
+
+    // Exports and hands back the written file's path.
+    QString exported(const QList<TurnoverItem>& items,
+                     const std::optional<QString>& siteName = QStringLiteral("Harbor Point")) {
+        const TurnoverPDFExporter::Result result =
+            TurnoverPDFExporter::exportChecklist(items, organization, siteName, now, dir.path());
+        EXPECT_TRUE(result.file) << result.failure.toStdString();
+        return result.file ? result.file->toLocalFile() : QString();
+    }
+
+    static QList<TurnoverItem> numbered(int count, int complete = 0) {
+        QList<TurnoverItem> items;
+        for (int i = 1; i <= count; ++i)
+            items.append(turnoverRecord(QStringLiteral("Item%1").arg(i, 3, 10, QLatin1Char('0')),
+                                        i <= complete, i));
+        return items;
+    }
+
+    static std::optional<PdfWord> find(const QList<PdfWord>& words, const QString& text) {
+        for (const PdfWord& word : words) {
+            if (word.text == text)
+                return word;
+        }
+        return std::nullopt;
+    }
+
+    QTemporaryDir dir;
+    Organization organization;
+    QDateTime now = QDateTime::fromSecsSinceEpoch(1765000000, Qt::UTC);
+};
+
+TEST_F(TurnoverPDFExporterTest, HeadingItemsAndSummarySitWhereTheyAreDrawn) {
+    QList<TurnoverItem> items{
+        turnoverRecord(QStringLiteral("Walkthrough"), true),
+        turnoverRecord(QStringLiteral("Labels"), false),
+        turnoverRecord(QStringLiteral("Punch"), true),
+        turnoverRecord(QStringLiteral("Documents"), false),
+        turnoverRecord(QStringLiteral("Signoff"), true),
+    };
+    const QString path = exported(items);
+    const QString text = pdfText(path);
+    EXPECT_TRUE(text.contains(QStringLiteral("Turnover Closeout"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Lee Low Voltage \u2014 Harbor Point")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\u2611 Walkthrough")) ||
+                text.contains(QStringLiteral("\u2611  Walkthrough")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\u2610 Labels")) ||
+                text.contains(QStringLiteral("\u2610  Labels")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Completed 3 of 5 items")));
+    EXPECT_TRUE(text.contains(QStringLiteral("2025"))) << "the date line";
+    EXPECT_EQ(pdfPageCount(path), 1);
+
+    const QList<PdfWord> words = pdfWords(path);
+    struct Placed {
+        const char* word;
+        double y;
+    };
+    for (const Placed& p : {Placed{"Turnover", 720}, Placed{"Lee", 696}, Placed{"Walkthrough", 630},
+                            Placed{"Labels", 608}, Placed{"Punch", 586}, Placed{"Documents", 564},
+                            Placed{"Signoff", 542}, Placed{"Completed", 48}}) {
+        const std::optional<PdfWord> word = find(words, QString::fromUtf8(p.word));
+        ASSERT_TRUE(word) << p.word << " in\n" << text.toStdString();
+        EXPECT_NEAR(word->bottom, p.y, kTolerance) << p.word;
+    }
+    for (const char* first : {"Turnover", "Lee", "\u2611", "Completed"}) {
+        const std::optional<PdfWord> word = find(words, QString::fromUtf8(first));
+        ASSERT_TRUE(word) << first;
+        EXPECT_NEAR(word->left, 48, kTolerance) << first;
+    }
+}
+
+TEST_F(TurnoverPDFExporterTest, TheCompanyLineNamesTheDisplayNameAndTheSite) {
+    struct Case {
+        std::optional<QString> companyName;
+        std::optional<QString> siteName;
+        QString expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, QStringLiteral("Harbor Point"), QStringLiteral("Lee Low Voltage \u2014 Harbor Point")},
+        {QString(), std::nullopt, QStringLiteral("Lee Low Voltage")},
+        {QStringLiteral("Lee Systems Inc."), std::nullopt, QStringLiteral("Lee Systems Inc.")},
+        {QStringLiteral("Lee Systems Inc."), QStringLiteral("Maple"), QStringLiteral("Lee Systems Inc. \u2014 Maple")},
+    };
+    for (const Case& c : cases) {
+        organization.companyName = c.companyName;
+        const QString path = exported({}, c.siteName);
+        const QStringList lines = pdfText(path).split(u'\n');
+        EXPECT_TRUE(lines.contains(c.expected)) << c.expected.toStdString() << "\n"
+                                                << lines.join(u'|').toStdString();
+        QFile::remove(path);
+    }
+}
+
+TEST_F(TurnoverPDFExporterTest, PagesHold26ItemLinesThen30) {
+    struct Case {
+        int items;
+        int pages;
+        QString last;
+        int lastPage;
+        double lastY;
+    };
+    const Case cases[] = {
+        {0, 1, QString(), 1, 0},
+        {26, 1, QStringLiteral("Item026"), 1, 80},
+        {27, 2, QStringLiteral("Item027"), 2, 726},
+        {56, 2, QStringLiteral("Item056"), 2, 88},
+        {57, 3, QStringLiteral("Item057"), 3, 726},
+    };
+    for (const Case& c : cases) {
+        const QString path = exported(numbered(c.items, 1));
+        EXPECT_EQ(pdfPageCount(path), c.pages) << c.items;
+        const QList<PdfWord> words = pdfWords(path);
+        const std::optional<PdfWord> summary = find(words, QStringLiteral("Completed"));
+        ASSERT_TRUE(summary) << c.items;
+        EXPECT_EQ(summary->page, c.pages) << "the summary is on the last page";
+        EXPECT_TRUE(pdfText(path).contains(
+            QStringLiteral("Completed %1 of %2 items").arg(std::min(c.items, 1)).arg(c.items)));
+        if (c.items > 0) {
+            const std::optional<PdfWord> last = find(words, c.last);
+            ASSERT_TRUE(last) << c.items;
+            EXPECT_EQ(last->page, c.lastPage) << c.items;
+            EXPECT_NEAR(last->bottom, c.lastY, kTolerance) << c.items;
+        }
+        const std::optional<PdfWord> title = find(words, QStringLiteral("Closeout"));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->page, 1);
+        QFile::remove(path);
+    }
+}
+
+TEST_F(TurnoverPDFExporterTest, ALongItemWrapsWithinTheMarginsAndPushesTheNextDown) {
+    QStringList longWords;
+    for (int i = 0; i < 60; ++i)
+        longWords.append(QStringLiteral("word%1").arg(i));
+    const QString longText = longWords.join(u' ');
+    const QString path = exported({turnoverRecord(longText), turnoverRecord(QStringLiteral("After"))});
+
+    const QList<PdfWord> words = pdfWords(path);
+    QStringList readBack;
+    double lowest = 1000;
+    for (const PdfWord& word : words) {
+        EXPECT_LE(word.right, 612 - 48 + kTolerance) << word.text.toStdString();
+        if (word.text.startsWith(QStringLiteral("word"))) {
+            readBack.append(word.text);
+            lowest = std::min(lowest, word.bottom);
+        }
+    }
+    EXPECT_EQ(readBack, longWords) << "nothing of the text is lost";
+    const int lines = int(std::lround((630 - lowest) / 22)) + 1;
+    EXPECT_GE(lines, 3);
+    const std::optional<PdfWord> after = find(words, QStringLiteral("After"));
+    ASSERT_TRUE(after);
+    EXPECT_NEAR(after->bottom, 630 - 22 * lines, kTolerance);
+}
+
+TEST_F(TurnoverPDFExporterTest, NonLatinTextReadsBackAsWritten) {
+    organization.name = QStringLiteral("Électricité Générale");
+    const QString path = exported({turnoverRecord(QStringLiteral("Façade câblée — contrôle"), true),
+                                   turnoverRecord(QStringLiteral("配線の最終確認"), false)},
+                                  QStringLiteral("Zürich Süd"));
+    const QString text = pdfText(path);
+    for (const QString& expected :
+         {QStringLiteral("Électricité Générale \u2014 Zürich Süd"),
+          QStringLiteral("Façade câblée — contrôle"), QStringLiteral("配線の最終確認")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+}
+
+TEST_F(TurnoverPDFExporterTest, TheFileIsNamedAfterTheWorkspaceAndWrittenWholeOrNotAtAll) {
+    organization.name = QStringLiteral("Lee Low/Voltage Co");
+    EXPECT_EQ(TurnoverPDFExporter::fileName(organization, now),
+              QStringLiteral("Turnover-Lee-Low-Voltage-Co-1765000000.pdf"));
+
+    const QString target = dir.filePath(TurnoverPDFExporter::fileName(organization, now));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    const QString path = exported(numbered(3));
+    EXPECT_EQ(path, target);
+    EXPECT_EQ(pdfPageCount(path), 1) << "the file of the same name was replaced";
+
+    const TurnoverPDFExporter::Result failed = TurnoverPDFExporter::exportChecklist(
+        numbered(3), organization, std::nullopt, now, dir.filePath(QStringLiteral("missing")));
+    EXPECT_FALSE(failed.file);
+    EXPECT_FALSE(failed.failure.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{target.section(u'/', -1)})
+        << "no partial or temporary file is left";
+}
+
+TEST_F(TurnoverPDFExporterTest, TheInkIsDarkWhateverTheWindowTheme) {
+    const QPalette saved = QGuiApplication::palette();
+    QGuiApplication::setPalette(Brand::palette(ColorScheme::Dark));
+    const QString path = exported(numbered(1, 1));
+    QGuiApplication::setPalette(saved);
+
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
+                                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),
+                                 QStringLiteral("-singlefile"), path, prefix}),
+              0);
+    const QImage page(prefix + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    // Every line's darkest pixel: the title, the company line and an item.
+    for (const int baseline : {720, 696, 630}) {
+        int darkest = 255;
+        for (int y = 792 - baseline - 16; y < 792 - baseline; ++y)
+            for (int x = 48; x < 300; ++x)
+                darkest = std::min(darkest, qGray(page.pixel(x, y)));
+        EXPECT_LT(darkest, 120) << "line at " << baseline;
+    }
+}
+
+} // namespace
