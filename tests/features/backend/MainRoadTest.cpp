@@ -187,7 +187,7 @@ protected:
         type(QStringLiteral("orgName"), QStringLiteral("Harbor Alarm & Cabling"));
         click(QStringLiteral("create"));
         ASSERT_TRUE(waitUntil([&] { return program->state.phase() == Phase::Ready; }));
-        ASSERT_NE(shown(QStringLiteral("mainShell")), nullptr);
+        ASSERT_NE(shown<MainShellView>(QString()), nullptr);
     }
 
     void createSite() {
@@ -233,7 +233,7 @@ protected:
         type(QStringLiteral("password"), password);
         click(QStringLiteral("primary"));
         ASSERT_TRUE(waitUntil([&] { return program->state.phase() == Phase::Ready; }));
-        ASSERT_NE(shown(QStringLiteral("mainShell")), nullptr);
+        ASSERT_NE(shown<MainShellView>(QString()), nullptr);
     }
 
     void findEverythingThere() {
