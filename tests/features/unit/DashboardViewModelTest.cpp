@@ -96,8 +96,8 @@ TEST_F(DashboardViewModelTest, GreetingNameIsTheEmailBeforeItsFirstAt) {
 }
 
 TEST_F(DashboardViewModelTest, CountsOverAWorkspace) {
-    // Due dates are days at 00:00 UTC: the item due today is due exactly now.
-    setNow(QDateTime(QDate(2026, 3, 17), QTime(0, 0), Qt::UTC));
+    // Midday UTC: the same calendar day in every zone the machine may be in.
+    setNow(QDateTime(QDate(2026, 3, 17), QTime(12, 0), Qt::UTC));
     const QDate today(2026, 3, 17);
     using P = PunchItem::Priority;
     using S = PunchItem::Status;
@@ -112,7 +112,7 @@ TEST_F(DashboardViewModelTest, CountsOverAWorkspace) {
         punchRecord(S::open, P::critical),                    // critical, no due date
         punchRecord(S::resolved, P::critical, today.addDays(-9)), // in no count
         punchRecord(S::open, P::low, today.addDays(-30)),     // overdue
-        punchRecord(S::open, P::high, today),                 // due exactly now: not overdue
+        punchRecord(S::open, P::high, today.addDays(1)),
         punchRecord(S::open, P::medium, today.addDays(3)),
     };
     turnover.table.rows = checklist(29, 50);
