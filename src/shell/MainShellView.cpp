@@ -1,6 +1,5 @@
 #include "shell/MainShellView.h"
 
-#include "app/AppServices.h"
 #include "app/AppState.h"
 #include "app/UrlOpener.h"
 #include "config/Config.h"
@@ -154,7 +153,5 @@ void MainShellView::openHelp() {
 }
 
 void MainShellView::openUrl(const QUrl& url) {
-    AppServices* services = AppServices::of(this);
-    if (services && services->opener)
-        services->opener->open(url);
+    UrlOpener::openFrom(this, url);
 }

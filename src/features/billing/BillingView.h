@@ -2,8 +2,9 @@
 
 #include <QWidget>
 
-// The billing screen of the main window's detail column. Until the screen is
-// built it shows an empty page: it loads nothing and answers no quick action.
+// The billing destination: subscriptions are managed in the web billing
+// portal, so the screen opens it (and the pricing page) and shows the plans.
+// It holds no state, reads nothing and looks the same for every role.
 class BillingView : public QWidget {
     Q_OBJECT
 public:

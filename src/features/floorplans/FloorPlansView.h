@@ -2,8 +2,9 @@
 
 #include <QWidget>
 
-// The floor-plan screen of the main window's detail column. Until the screen is
-// built it shows an empty page: it loads nothing and answers no quick action.
+// The floor-plan destination: editing lives in the web application, so the
+// screen says so and opens its floor-plan page. It holds no state and looks
+// the same for every role and workspace.
 class FloorPlansView : public QWidget {
     Q_OBJECT
 public:

@@ -5,6 +5,8 @@
 #include "backend/BackendClient.h"
 #include "backend/SessionStore.h"
 #include "models/Site.h"
+#include "services/AssetsService.h"
+#include "services/PunchService.h"
 #include "services/SitesService.h"
 #include "services/TurnoverService.h"
 
@@ -129,5 +131,40 @@ public:
         return table.list();
     }
 };
+
+// The dashboard reads only the lists of assets and punch items; these fakes
+// script those.
+inline Asset assetRecord(Asset::Status status) {
+    Asset asset;
+    asset.id = QUuid::createUuid();
+    asset.organizationId = QUuid::createUuid();
+    asset.siteId = QUuid::createUuid();
+    asset.status = status;
+    return asset;
+}
+
+inline PunchItem punchRecord(PunchItem::Status status, PunchItem::Priority priority,
+                             std::optional<QDate> dueDate = std::nullopt) {
+    PunchItem item;
+    item.id = QUuid::createUuid();
+    item.organizationId = QUuid::createUuid();
+    item.siteId = QUuid::createUuid();
+    item.title = QStringLiteral("Punch");
+    item.status = status;
+    item.priority = priority;
+    item.dueDate = dueDate;
+    return item;
+}
+
+// A service of which only the whole-workspace list is scripted.
+template <typename Service, typename Record> class FakeListService : public Service {
+public:
+    explicit FakeListService(BackendClient& client) : Service(client) {}
+    FakeRecordTable<Record> table;
+    QCoro::Task<QList<Record>> list(QUuid, std::optional<QUuid>) override { return table.list(); }
+};
+
+using FakeAssetsListService = FakeListService<AssetsService, Asset>;
+using FakePunchListService = FakeListService<PunchService, PunchItem>;
 
 } // namespace tw::test
