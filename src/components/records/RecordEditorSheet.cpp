@@ -4,12 +4,16 @@
 #include "theme/Brand.h"
 #include "theme/Fonts.h"
 
+#include <algorithm>
+
+#include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,7 +40,13 @@ RecordEditorSheet::RecordEditorSheet(const QString& title, const QString& confir
     m_title->setFont(Fonts::tracked(Fonts::system(17, QFont::Bold), 0));
     m_column->addWidget(m_title);
 
-    auto* group = new QFrame(this);
+    m_body = new QWidget(this);
+    m_bodyColumn = new QVBoxLayout(m_body);
+    m_bodyColumn->setContentsMargins(0, 0, 0, 0);
+    m_bodyColumn->setSpacing(kSpacing);
+    m_column->addWidget(m_body);
+
+    auto* group = new QFrame(m_body);
     group->setObjectName(QStringLiteral("editorForm"));
     group->setFrameShape(QFrame::StyledPanel);
     m_form = new QFormLayout(group);
@@ -45,7 +55,7 @@ RecordEditorSheet::RecordEditorSheet(const QString& title, const QString& confir
     m_form->setVerticalSpacing(10);
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_column->addWidget(group);
+    m_bodyColumn->addWidget(group);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
@@ -87,7 +97,38 @@ void RecordEditorSheet::updateConfirm() {
 }
 
 void RecordEditorSheet::addSection(QWidget* section) {
-    m_column->insertWidget(m_column->count() - 1, section);
+    m_bodyColumn->addWidget(section);
+}
+
+void RecordEditorSheet::setBodyMaxHeight(int maxHeight) {
+    m_bodyMaxHeight = maxHeight;
+    if (!m_scroll) {
+        m_scroll = new QScrollArea(this);
+        m_scroll->setObjectName(QStringLiteral("editorScroll"));
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        const int at = m_column->indexOf(m_body);
+        m_column->removeWidget(m_body);
+        m_scroll->setWidget(m_body);
+        m_column->insertWidget(at, m_scroll);
+        m_body->installEventFilter(this);
+    }
+    fitScroll();
+}
+
+void RecordEditorSheet::fitScroll() {
+    if (!m_scroll)
+        return;
+    // As tall as the content up to the limit, so a short form shows no scroll
+    // bar and a growing gallery scrolls instead of pushing the buttons away.
+    m_scroll->setFixedHeight(std::min(m_body->sizeHint().height(), m_bodyMaxHeight));
+}
+
+bool RecordEditorSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_body && event->type() == QEvent::LayoutRequest)
+        fitScroll();
+    return QDialog::eventFilter(watched, event);
 }
 
 QPlainTextEdit* RecordEditorSheet::addNotes(const QString& caption) {

@@ -6,6 +6,7 @@
 #include "app/AppServices.h"
 #include "app/AppState.h"
 #include "app/UrlOpener.h"
+#include "shell/ShellFakes.h"
 #include "support/AppFakes.h"
 
 #include <QCoreApplication>
@@ -55,6 +56,9 @@ protected:
         services.state = state.get();
         services.opener = &opener;
         services.sites = &sites;
+        services.assets = &assets;
+        services.cables = &cables;
+        services.photos = &photos;
         services.attachTo(&window);
         run(state->bootstrap());
         ASSERT_EQ(state->phase(), Phase::Ready);
@@ -79,6 +83,9 @@ protected:
 
     UnreachableClient unreachable;
     FakeSitesService sites{unreachable.client};
+    FakeAssetsService assets{unreachable.client};
+    FakeCablesService cables{unreachable.client};
+    FakePhotosService photos{unreachable.client};
 
     QTemporaryDir dir;
     std::unique_ptr<QSettings> settings;
