@@ -1,6 +1,6 @@
 #include "features/assets/AssetsView.h"
 
-#include "app/AppServices.h"
+#include "app/ServiceFor.h"
 #include "components/records/PopupFilter.h"
 #include "features/assets/AssetEditorSheet.h"
 #include "features/assets/AssetStatusStyle.h"
@@ -10,16 +10,6 @@
 #include "services/SitesService.h"
 
 namespace {
-
-AssetsService& assetsServiceFor(QWidget* parent) {
-    const AppServices* services = AppServices::of(parent);
-    return services && services->assets ? *services->assets : AssetsService::shared();
-}
-
-SitesService& sitesServiceFor(QWidget* parent) {
-    const AppServices* services = AppServices::of(parent);
-    return services && services->sites ? *services->sites : SitesService::shared();
-}
 
 RecordScreen::Texts assetsTexts() {
     RecordScreen::Texts texts;
@@ -37,7 +27,8 @@ RecordScreen::Texts assetsTexts() {
 } // namespace
 
 AssetsView::AssetsView(QWidget* parent)
-    : AssetsView(assetsServiceFor(parent), sitesServiceFor(parent), parent) {}
+    : AssetsView(serviceFor(parent, &AppServices::assets),
+                 serviceFor(parent, &AppServices::sites), parent) {}
 
 AssetsView::AssetsView(AssetsService& assets, SitesService& sites, QWidget* parent)
     : RecordScreen(*new AssetsViewModel(assets, sites), assetsTexts(), QuickAction::NewAsset,

@@ -67,33 +67,15 @@ QCoro::Task<void> AssetsViewModel::load(QUuid organizationId) {
 }
 
 QCoro::Task<void> AssetsViewModel::create(AssetInsert insert) {
-    QPointer<AssetsViewModel> self(this);
-    QCoro::Task<Asset> request = m_assetsService.create(std::move(insert));
-    const Asset asset = co_await request;
-    if (!self)
-        co_return;
-    m_assets.prepend(asset);
-    rowsPatched();
+    return patchCreated(m_assets, m_assetsService.create(std::move(insert)));
 }
 
 QCoro::Task<void> AssetsViewModel::update(QUuid id, AssetUpdate changes) {
-    QPointer<AssetsViewModel> self(this);
-    QCoro::Task<Asset> request = m_assetsService.update(id, std::move(changes));
-    const Asset asset = co_await request;
-    if (!self)
-        co_return;
-    if (m_assets.replace(id, asset))
-        rowsPatched();
+    return patchUpdated(m_assets, id, m_assetsService.update(id, std::move(changes)));
 }
 
 QCoro::Task<void> AssetsViewModel::remove(Asset asset) {
-    QPointer<AssetsViewModel> self(this);
-    QCoro::Task<void> request = m_assetsService.remove(asset.id);
-    co_await request;
-    if (!self)
-        co_return;
-    m_assets.removeAll(asset.id);
-    rowsPatched();
+    return patchRemoved(m_assets, asset.id, m_assetsService.remove(asset.id));
 }
 
 QCoro::Task<void> AssetsViewModel::save(AssetEditorResult result) {

@@ -1,6 +1,6 @@
 #include "features/cables/CablesView.h"
 
-#include "app/AppServices.h"
+#include "app/ServiceFor.h"
 #include "features/cables/CableEditorSheet.h"
 #include "features/cables/CableLength.h"
 #include "features/cables/CablesViewModel.h"
@@ -8,16 +8,6 @@
 #include "services/SitesService.h"
 
 namespace {
-
-CablesService& cablesServiceFor(QWidget* parent) {
-    const AppServices* services = AppServices::of(parent);
-    return services && services->cables ? *services->cables : CablesService::shared();
-}
-
-SitesService& sitesServiceFor(QWidget* parent) {
-    const AppServices* services = AppServices::of(parent);
-    return services && services->sites ? *services->sites : SitesService::shared();
-}
 
 RecordScreen::Texts cablesTexts() {
     RecordScreen::Texts texts;
@@ -36,7 +26,8 @@ RecordScreen::Texts cablesTexts() {
 } // namespace
 
 CablesView::CablesView(QWidget* parent)
-    : CablesView(cablesServiceFor(parent), sitesServiceFor(parent), parent) {}
+    : CablesView(serviceFor(parent, &AppServices::cables),
+                 serviceFor(parent, &AppServices::sites), parent) {}
 
 CablesView::CablesView(CablesService& cables, SitesService& sites, QWidget* parent)
     : RecordScreen(*new CablesViewModel(cables, sites), cablesTexts(), std::nullopt, parent) {

@@ -41,33 +41,15 @@ QCoro::Task<void> CablesViewModel::load(QUuid organizationId) {
 }
 
 QCoro::Task<void> CablesViewModel::create(CableInsert insert) {
-    QPointer<CablesViewModel> self(this);
-    QCoro::Task<Cable> request = m_cablesService.create(std::move(insert));
-    const Cable cable = co_await request;
-    if (!self)
-        co_return;
-    m_cables.prepend(cable);
-    rowsPatched();
+    return patchCreated(m_cables, m_cablesService.create(std::move(insert)));
 }
 
 QCoro::Task<void> CablesViewModel::update(QUuid id, CableUpdate changes) {
-    QPointer<CablesViewModel> self(this);
-    QCoro::Task<Cable> request = m_cablesService.update(id, std::move(changes));
-    const Cable cable = co_await request;
-    if (!self)
-        co_return;
-    if (m_cables.replace(id, cable))
-        rowsPatched();
+    return patchUpdated(m_cables, id, m_cablesService.update(id, std::move(changes)));
 }
 
 QCoro::Task<void> CablesViewModel::remove(Cable cable) {
-    QPointer<CablesViewModel> self(this);
-    QCoro::Task<void> request = m_cablesService.remove(cable.id);
-    co_await request;
-    if (!self)
-        co_return;
-    m_cables.removeAll(cable.id);
-    rowsPatched();
+    return patchRemoved(m_cables, cable.id, m_cablesService.remove(cable.id));
 }
 
 QCoro::Task<void> CablesViewModel::save(CableEditorResult result) {

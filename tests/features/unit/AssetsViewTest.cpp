@@ -1,4 +1,5 @@
 #include "features/support/ScreenFixture.h"
+#include "features/support/ScreenProbes.h"
 
 #include "app/ReadableDescription.h"
 #include "components/AsyncContent.h"
@@ -31,29 +32,10 @@ protected:
     AssetEditorSheet* sheet(AssetsView* view) {
         return qobject_cast<AssetEditorSheet*>(view->openSheet());
     }
-    QStringList menuItems(AssetsView* view, qsizetype row) {
-        std::unique_ptr<QMenu> menu(view->makeRowMenu(row));
-        QStringList items;
-        for (QAction* action : menu->actions())
-            items.append(action->isSeparator() ? QStringLiteral("|") : action->text());
-        return items;
-    }
-    QStringList choices(QComboBox* combo) {
-        QStringList out;
-        for (int i = 0; i < combo->count(); ++i)
-            out.append(combo->itemText(i));
-        return out;
-    }
     AssetsView* showLoaded() {
         auto* view = show<AssetsView>();
         EXPECT_TRUE(waitUntil([&] { return !view->viewModel().isLoading(); }));
         return view;
-    }
-    void chooseInPopup(QComboBox* combo, const QString& text) {
-        const int index = combo->findText(text);
-        ASSERT_GE(index, 0) << text.toStdString();
-        combo->setCurrentIndex(index);
-        Q_EMIT combo->activated(index);
     }
 };
 
@@ -72,7 +54,7 @@ TEST_F(AssetsViewTest, WhatEachRoleIsOffered) {
         ASSERT_TRUE(waitUntil([&] { return view->showsTable(); }));
         const std::string role = rawValue(c.role).toStdString();
         EXPECT_EQ(view->newButton()->isVisibleTo(view), c.writes) << role;
-        EXPECT_EQ(menuItems(view, 0), c.writes ? QStringList{"Edit", "|", "Delete"} : QStringList{})
+        EXPECT_EQ(rowMenuItems(view, 0), c.writes ? QStringList{"Edit", "|", "Delete"} : QStringList{})
             << role;
         view->searchField()->setText(QStringLiteral("nothing like it"));
         EXPECT_FALSE(view->showsTable());
@@ -110,16 +92,16 @@ TEST_F(AssetsViewTest, CellsAndTheFilterPopups) {
     EXPECT_EQ(cell(1, 5), QStringLiteral("\u2014")) << "a site not loaded";
 
     QComboBox* sitePopup = view->siteFilter()->comboBox();
-    EXPECT_EQ(choices(sitePopup), (QStringList{"All sites", "Harbor Point", "Maple Ridge"}));
-    EXPECT_EQ(choices(view->statusFilter()->comboBox()),
+    EXPECT_EQ(comboChoices(sitePopup), (QStringList{"All sites", "Harbor Point", "Maple Ridge"}));
+    EXPECT_EQ(comboChoices(view->statusFilter()->comboBox()),
               (QStringList{"Any", "Pending", "Installed", "Issue"}));
-    chooseInPopup(sitePopup, QStringLiteral("Maple Ridge"));
+    ASSERT_TRUE(chooseInCombo(sitePopup, QStringLiteral("Maple Ridge")));
     EXPECT_FALSE(view->showsTable()) << "no asset at that site";
-    chooseInPopup(sitePopup, QStringLiteral("Harbor Point"));
+    ASSERT_TRUE(chooseInCombo(sitePopup, QStringLiteral("Harbor Point")));
     EXPECT_EQ(model->rowCount(), 1);
-    chooseInPopup(view->statusFilter()->comboBox(), QStringLiteral("Installed"));
+    ASSERT_TRUE(chooseInCombo(view->statusFilter()->comboBox(), QStringLiteral("Installed")));
     EXPECT_FALSE(view->showsTable());
-    chooseInPopup(sitePopup, QStringLiteral("All sites"));
+    ASSERT_TRUE(chooseInCombo(sitePopup, QStringLiteral("All sites")));
     EXPECT_EQ(model->rowCount(), 1);
     EXPECT_EQ(cell(0, 6), QStringLiteral("Installed"));
 
@@ -140,12 +122,12 @@ TEST_F(AssetsViewTest, ANewAssetStartsEmptyWithTheNewestSiteAndSendsTextsAsTyped
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->titleLabel()->text(), QStringLiteral("New Asset"));
     EXPECT_EQ(editor->confirmButton()->text(), QStringLiteral("Create"));
-    EXPECT_EQ(choices(editor->typePicker()),
+    EXPECT_EQ(comboChoices(editor->typePicker()),
               (QStringList{"\u2014", "IP Camera", "NVR", "Switch", "Access Point", "Door Reader",
                            "Intercom", "Sensor", "Other"}));
     EXPECT_EQ(editor->typePicker()->currentText(), QStringLiteral("\u2014"));
     EXPECT_EQ(editor->sitePicker()->siteId(), newest.id);
-    EXPECT_EQ(choices(editor->sitePicker()), (QStringList{"Select a site\u2026", "Newest", "Older"}));
+    EXPECT_EQ(comboChoices(editor->sitePicker()), (QStringList{"Select a site\u2026", "Newest", "Older"}));
     EXPECT_EQ(editor->statusPicker()->currentText(), QStringLiteral("Pending"));
     EXPECT_TRUE(editor->confirmButton()->isEnabled()) << "every text may stay empty";
     EXPECT_FALSE(editor->gallery()->viewModel().entityId());
@@ -197,8 +179,7 @@ TEST_F(AssetsViewTest, EditKeepsAStoredTypeAndSiteThePickersDoNotOffer) {
                      Asset::Status::pending, QString()}},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<QMenu> menu(view->makeRowMenu(c.row));
-        menu->actions().first()->trigger();
+        editRow(view, c.row);
         QPointer<AssetEditorSheet> editor = sheet(view);
         ASSERT_TRUE(editor) << c.name;
         EXPECT_EQ(editor->titleLabel()->text(), QStringLiteral("Edit Asset"));
@@ -234,12 +215,10 @@ TEST_F(AssetsViewTest, AnEditorOpenedBeforeTheSitesArriveWaitsForAChoice) {
 
     sitesGate.open();
     ASSERT_TRUE(waitUntil([&] { return !view->viewModel().isLoading(); }));
-    EXPECT_EQ(choices(editor->sitePicker()), (QStringList{"Select a site\u2026", "Late"}));
+    EXPECT_EQ(comboChoices(editor->sitePicker()), (QStringList{"Select a site\u2026", "Late"}));
     EXPECT_FALSE(editor->sitePicker()->siteId()) << "listed, not chosen";
     EXPECT_FALSE(editor->confirmButton()->isEnabled());
-    const int index = editor->sitePicker()->findText(QStringLiteral("Late"));
-    editor->sitePicker()->setCurrentIndex(index);
-    Q_EMIT editor->sitePicker()->activated(index);
+    ASSERT_TRUE(chooseInCombo(editor->sitePicker(), QStringLiteral("Late")));
     EXPECT_TRUE(editor->confirmButton()->isEnabled());
     EXPECT_EQ(editor->modelField()->text(), QStringLiteral("typed"));
 }

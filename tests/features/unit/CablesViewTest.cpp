@@ -1,4 +1,5 @@
 #include "features/support/ScreenFixture.h"
+#include "features/support/ScreenProbes.h"
 
 #include "components/AsyncContent.h"
 #include "components/EmptyStateView.h"
@@ -28,21 +29,13 @@ protected:
     CableEditorSheet* sheet(CablesView* view) {
         return qobject_cast<CableEditorSheet*>(view->openSheet());
     }
-    QStringList menuItems(CablesView* view, qsizetype row) {
-        std::unique_ptr<QMenu> menu(view->makeRowMenu(row));
-        QStringList items;
-        for (QAction* action : menu->actions())
-            items.append(action->isSeparator() ? QStringLiteral("|") : action->text());
-        return items;
-    }
     CablesView* showLoaded() {
         auto* view = show<CablesView>();
         EXPECT_TRUE(waitUntil([&] { return !view->viewModel().isLoading(); }));
         return view;
     }
-    CableEditorSheet* editRow(CablesView* view, qsizetype row) {
-        std::unique_ptr<QMenu> menu(view->makeRowMenu(row));
-        menu->actions().first()->trigger();
+    CableEditorSheet* openEdit(CablesView* view, qsizetype row) {
+        editRow(view, row);
         return sheet(view);
     }
 };
@@ -60,7 +53,7 @@ TEST_F(CablesViewTest, WhatEachRoleIsOfferedAndNoQuickAction) {
         ASSERT_TRUE(waitUntil([&] { return view->showsTable(); }));
         const std::string role = rawValue(c.role).toStdString();
         EXPECT_EQ(view->newButton()->isVisibleTo(view), c.writes) << role;
-        EXPECT_EQ(menuItems(view, 0), c.writes ? QStringList{"Edit", "Delete"} : QStringList{}) << role;
+        EXPECT_EQ(rowMenuItems(view, 0), c.writes ? QStringList{"Edit", "Delete"} : QStringList{}) << role;
         view->searchField()->setText(QStringLiteral("coax"));
         EXPECT_EQ(view->emptyState()->title(), QStringLiteral("No cables"));
         EXPECT_EQ(view->emptyState()->actionButton() != nullptr, c.writes) << role;
@@ -158,7 +151,7 @@ TEST_F(CablesViewTest, SavingAnUntouchedRunKeepsItsLengthTypeAndSite) {
     };
     for (const Case& c : cases) {
         const Cable stored = view->viewModel().cable(c.row);
-        QPointer<CableEditorSheet> editor = editRow(view, c.row);
+        QPointer<CableEditorSheet> editor = openEdit(view, c.row);
         ASSERT_TRUE(editor);
         EXPECT_EQ(editor->titleLabel()->text(), QStringLiteral("Edit Cable"));
         EXPECT_EQ(editor->lengthField()->text(), c.shownLength);
@@ -174,7 +167,7 @@ TEST_F(CablesViewTest, SavingAnUntouchedRunKeepsItsLengthTypeAndSite) {
     }
 
     // An emptied length is left out, so the stored one stays.
-    QPointer<CableEditorSheet> editor = editRow(view, 0);
+    QPointer<CableEditorSheet> editor = openEdit(view, 0);
     editor->lengthField()->clear();
     editor->confirmButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !editor; }));
