@@ -39,7 +39,7 @@ void SwitchableProxy::accept() {
 void SwitchableProxy::relay(QTcpSocket* client) {
     auto* backend = new QTcpSocket(this);
     m_pairs.removeIf([](const Pair& pair) { return !pair.client || !pair.backend; });
-    m_pairs.append({client, backend});
+    m_pairs.append(Pair{client, backend});
     QPointer<QTcpSocket> clientSide(client);
     QPointer<QTcpSocket> backendSide(backend);
     connect(client, &QTcpSocket::readyRead, backend, [clientSide, backendSide] {

@@ -54,7 +54,9 @@ TEST_F(AssetsViewTest, WhatEachRoleIsOffered) {
         ASSERT_TRUE(waitUntil([&] { return view->showsTable(); }));
         const std::string role = rawValue(c.role).toStdString();
         EXPECT_EQ(view->newButton()->isVisibleTo(view), c.writes) << role;
-        EXPECT_EQ(rowMenuItems(view, 0), c.writes ? QStringList{"Edit", "|", "Delete"} : QStringList{})
+        const QStringList expectedMenu =
+            c.writes ? QStringList{"Edit", "|", "Delete"} : QStringList{};
+        EXPECT_EQ(rowMenuItems(view, 0), expectedMenu)
             << role;
         view->searchField()->setText(QStringLiteral("nothing like it"));
         EXPECT_FALSE(view->showsTable());
@@ -280,7 +282,7 @@ TEST_F(AssetsViewTest, AReplyThatDoesNotDecodeShowsItsErrorAndKeepsTheRows) {
     ASSERT_TRUE(waitUntil([&] { return broken->asyncContent()->panel() == AsyncContent::Panel::Error; }));
     std::exception_ptr failure;
     try {
-        run(undecodable.list(QUuid()));
+        run(undecodable.list(QUuid(), std::nullopt));
     } catch (...) {
         failure = std::current_exception();
     }

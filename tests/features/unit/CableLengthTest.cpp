@@ -115,8 +115,9 @@ TEST(CableLength, AStoredLengthOpensAsTextThatReadsBackTheSame) {
     };
     for (const Case& c : cases) {
         const QString text = CableLength::editText(c.feet);
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.feet;
+        }
         EXPECT_EQ(CableLength::parse(text), c.feet) << text.toStdString();
     }
 }

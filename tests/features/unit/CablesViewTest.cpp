@@ -53,7 +53,8 @@ TEST_F(CablesViewTest, WhatEachRoleIsOfferedAndNoQuickAction) {
         ASSERT_TRUE(waitUntil([&] { return view->showsTable(); }));
         const std::string role = rawValue(c.role).toStdString();
         EXPECT_EQ(view->newButton()->isVisibleTo(view), c.writes) << role;
-        EXPECT_EQ(rowMenuItems(view, 0), c.writes ? QStringList{"Edit", "Delete"} : QStringList{}) << role;
+        const QStringList expectedMenu = c.writes ? QStringList{"Edit", "Delete"} : QStringList{};
+        EXPECT_EQ(rowMenuItems(view, 0), expectedMenu) << role;
         view->searchField()->setText(QStringLiteral("coax"));
         EXPECT_EQ(view->emptyState()->title(), QStringLiteral("No cables"));
         EXPECT_EQ(view->emptyState()->actionButton() != nullptr, c.writes) << role;
