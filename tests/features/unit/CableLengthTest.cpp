@@ -40,12 +40,18 @@ private:
         static QTemporaryDir dir;
         if (!dir.isValid())
             return false;
+        static bool compiled = false;
+        if (compiled) {
+            qputenv("LOCPATH", dir.path().toLocal8Bit());
+            return true;
+        }
         const int exit = QProcess::execute(
             QStringLiteral("localedef"),
             {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
              QStringLiteral("UTF-8"), dir.filePath(QStringLiteral("de_DE.UTF-8"))});
         if (exit != 0)
             return false;
+        compiled = true;
         qputenv("LOCPATH", dir.path().toLocal8Bit());
         return true;
     }

@@ -195,7 +195,8 @@ TEST_F(CablesViewTest, ANonFiniteLengthFailsBeforeSendingAndKeepsTheSheet) {
         EXPECT_FALSE(view->asyncContent()->errorText().isEmpty());
         editor->cancelButton()->click();
         view->asyncContent()->retryButton()->click();
-        ASSERT_TRUE(waitUntil([&] { return !view->viewModel().error(); }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return !view->viewModel().error() && !view->viewModel().isLoading(); }));
     }
 }
 
