@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -20,6 +21,23 @@ namespace {
 constexpr int kSheetWidth = 520;
 constexpr int kMargin = 24;
 constexpr int kSpacing = 16;
+
+// The notes editor's 1-point frame in the brand's border colour, resolved
+// each time it is drawn so it follows a change of appearance while open.
+class NotesFrame : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Brand::border.resolve(this), 1));
+        painter.setBrush(palette().color(QPalette::Base));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+};
+
 } // namespace
 
 RecordEditorSheet::RecordEditorSheet(const QString& title, const QString& confirmLabel,
@@ -28,7 +46,6 @@ RecordEditorSheet::RecordEditorSheet(const QString& title, const QString& confir
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedWidth(kSheetWidth);
 
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
@@ -39,6 +56,7 @@ RecordEditorSheet::RecordEditorSheet(const QString& title, const QString& confir
     m_title->setObjectName(QStringLiteral("editorTitle"));
     m_title->setFont(Fonts::tracked(Fonts::system(17, QFont::Bold), 0));
     m_column->addWidget(m_title);
+    setSheetWidth(kSheetWidth);
 
     m_body = new QWidget(this);
     m_bodyColumn = new QVBoxLayout(m_body);
@@ -96,6 +114,12 @@ void RecordEditorSheet::updateConfirm() {
     m_confirm->setEnabled(!m_saving && canSubmit());
 }
 
+void RecordEditorSheet::setSheetWidth(int width) {
+    // The layout decides the sheet's size, so the width is held inside it by
+    // the full-width title (a fixed width on the dialog would be overridden).
+    m_title->setMinimumWidth(width - 2 * kMargin);
+}
+
 void RecordEditorSheet::addSection(QWidget* section) {
     m_bodyColumn->addWidget(section);
 }
@@ -139,21 +163,18 @@ QPlainTextEdit* RecordEditorSheet::addNotes(const QString& caption) {
     auto* label = new QLabel(caption, block);
     label->setFont(Fonts::tracked(Fonts::system(10, QFont::Bold), 0));
     label->setForegroundRole(QPalette::PlaceholderText);
-    auto* notes = new QPlainTextEdit(block);
+    auto* frame = new NotesFrame(block);
+    auto* notes = new QPlainTextEdit(frame);
     notes->setObjectName(QStringLiteral("notesEditor"));
+    notes->setFrameShape(QFrame::NoFrame);
     notes->setMinimumHeight(60);
     notes->setMaximumHeight(120);
     notes->setTabChangesFocus(true);
-    // The frame is the brand's thin border, drawn in the current appearance.
-    const QColor border = Brand::border.resolve(this);
-    notes->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { border: 1px solid rgba(%1, %2, %3, %4); border-radius: 6px; }")
-            .arg(border.red())
-            .arg(border.green())
-            .arg(border.blue())
-            .arg(border.alpha()));
+    auto* inFrame = new QVBoxLayout(frame);
+    inFrame->setContentsMargins(4, 4, 4, 4);
+    inFrame->addWidget(notes);
     layout->addWidget(label);
-    layout->addWidget(notes);
+    layout->addWidget(frame);
     addSection(block);
     return notes;
 }

@@ -41,6 +41,8 @@ protected:
     void updateConfirm();
 
     QFormLayout* form() const { return m_form; }
+    // The sheet's width (520 unless a sheet needs more room).
+    void setSheetWidth(int width);
     // Adds a part below the form (notes, photos).
     void addSection(QWidget* section);
     // The captioned multi-line notes editor, framed in the brand's border.

@@ -35,7 +35,7 @@ AssetEditorSheet::AssetEditorSheet(std::optional<Asset> existing, const QList<Si
       m_model(new QLineEdit(this)), m_serial(new QLineEdit(this)), m_ip(new QLineEdit(this)),
       m_location(new QLineEdit(this)), m_site(new SitePicker(this)),
       m_status(new QComboBox(this)) {
-    setFixedWidth(kSheetWidth);
+    setSheetWidth(kSheetWidth);
     m_type->setObjectName(QStringLiteral("assetTypePicker"));
     m_model->setObjectName(QStringLiteral("assetModelField"));
     m_serial->setObjectName(QStringLiteral("assetSerialField"));
