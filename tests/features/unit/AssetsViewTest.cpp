@@ -124,6 +124,7 @@ TEST_F(AssetsViewTest, ANewAssetStartsEmptyWithTheNewestSiteAndSendsTextsAsTyped
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->titleLabel()->text(), QStringLiteral("New Asset"));
     EXPECT_EQ(editor->confirmButton()->text(), QStringLiteral("Create"));
+    EXPECT_EQ(editor->width(), 600) << "the asset sheet's own width, not the form's";
     EXPECT_EQ(comboChoices(editor->typePicker()),
               (QStringList{"\u2014", "IP Camera", "NVR", "Switch", "Access Point", "Door Reader",
                            "Intercom", "Sensor", "Other"}));

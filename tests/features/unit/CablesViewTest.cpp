@@ -110,6 +110,7 @@ TEST_F(CablesViewTest, ANewRunStartsAsCat6AtTheNewestSiteAndReadsTheLength) {
         QPointer<CableEditorSheet> editor = sheet(view);
         ASSERT_TRUE(editor);
         EXPECT_EQ(editor->titleLabel()->text(), QStringLiteral("New Cable"));
+        EXPECT_EQ(editor->width(), 520);
         EXPECT_EQ(editor->typePicker()->currentText(), QStringLiteral("CAT6"));
         EXPECT_EQ(editor->typePicker()->count(), 9);
         EXPECT_EQ(editor->sitePicker()->siteId(), newest.id);
