@@ -4,18 +4,40 @@
 #include "theme/Brand.h"
 #include "theme/Fonts.h"
 
+#include <algorithm>
+
+#include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kSheetWidth = 520;
 constexpr int kMargin = 24;
 constexpr int kSpacing = 16;
+
+// The notes editor's 1-point frame in the brand's border colour, resolved
+// each time it is drawn so it follows a change of appearance while open.
+class NotesFrame : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Brand::border.resolve(this), 1));
+        painter.setBrush(palette().color(QPalette::Base));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+};
+
 } // namespace
 
 RecordEditorSheet::RecordEditorSheet(const QString& title, const QString& confirmLabel,
@@ -24,7 +46,6 @@ RecordEditorSheet::RecordEditorSheet(const QString& title, const QString& confir
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedWidth(kSheetWidth);
 
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
@@ -34,8 +55,15 @@ RecordEditorSheet::RecordEditorSheet(const QString& title, const QString& confir
     m_title->setObjectName(QStringLiteral("editorTitle"));
     m_title->setFont(Fonts::tracked(Fonts::system(17, QFont::Bold), 0));
     m_column->addWidget(m_title);
+    setSheetWidth(kSheetWidth);
 
-    auto* group = new QFrame(this);
+    m_body = new QWidget(this);
+    m_bodyColumn = new QVBoxLayout(m_body);
+    m_bodyColumn->setContentsMargins(0, 0, 0, 0);
+    m_bodyColumn->setSpacing(kSpacing);
+    m_column->addWidget(m_body);
+
+    auto* group = new QFrame(m_body);
     group->setObjectName(QStringLiteral("editorForm"));
     group->setFrameShape(QFrame::StyledPanel);
     m_form = new QFormLayout(group);
@@ -44,7 +72,7 @@ RecordEditorSheet::RecordEditorSheet(const QString& title, const QString& confir
     m_form->setVerticalSpacing(10);
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_column->addWidget(group);
+    m_bodyColumn->addWidget(group);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
@@ -85,8 +113,45 @@ void RecordEditorSheet::updateConfirm() {
     m_confirm->setEnabled(!m_saving && canSubmit());
 }
 
+void RecordEditorSheet::setSheetWidth(int width) {
+    // The layout decides the sheet's size, so the width is held inside it by
+    // the full-width title (a fixed width on the dialog would be overridden).
+    m_title->setMinimumWidth(width - 2 * kMargin);
+}
+
 void RecordEditorSheet::addSection(QWidget* section) {
-    m_column->insertWidget(m_column->count() - 1, section);
+    m_bodyColumn->addWidget(section);
+}
+
+void RecordEditorSheet::setBodyMaxHeight(int maxHeight) {
+    m_bodyMaxHeight = maxHeight;
+    if (!m_scroll) {
+        m_scroll = new QScrollArea(this);
+        m_scroll->setObjectName(QStringLiteral("editorScroll"));
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        const int at = m_column->indexOf(m_body);
+        m_column->removeWidget(m_body);
+        m_scroll->setWidget(m_body);
+        m_column->insertWidget(at, m_scroll);
+        m_body->installEventFilter(this);
+    }
+    fitScroll();
+}
+
+void RecordEditorSheet::fitScroll() {
+    if (!m_scroll)
+        return;
+    // As tall as the content up to the limit, so a short form shows no scroll
+    // bar and a growing gallery scrolls instead of pushing the buttons away.
+    m_scroll->setFixedHeight(std::min(m_body->sizeHint().height(), m_bodyMaxHeight));
+}
+
+bool RecordEditorSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_body && event->type() == QEvent::LayoutRequest)
+        fitScroll();
+    return QDialog::eventFilter(watched, event);
 }
 
 QPlainTextEdit* RecordEditorSheet::addNotes(const QString& caption) {
@@ -97,21 +162,18 @@ QPlainTextEdit* RecordEditorSheet::addNotes(const QString& caption) {
     auto* label = new QLabel(caption, block);
     label->setFont(Fonts::tracked(Fonts::system(10, QFont::Bold), 0));
     label->setForegroundRole(QPalette::PlaceholderText);
-    auto* notes = new QPlainTextEdit(block);
+    auto* frame = new NotesFrame(block);
+    auto* notes = new QPlainTextEdit(frame);
     notes->setObjectName(QStringLiteral("notesEditor"));
+    notes->setFrameShape(QFrame::NoFrame);
     notes->setMinimumHeight(60);
     notes->setMaximumHeight(120);
     notes->setTabChangesFocus(true);
-    // The frame is the brand's thin border, drawn in the current appearance.
-    const QColor border = Brand::border.resolve(this);
-    notes->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { border: 1px solid rgba(%1, %2, %3, %4); border-radius: 6px; }")
-            .arg(border.red())
-            .arg(border.green())
-            .arg(border.blue())
-            .arg(border.alpha()));
+    auto* inFrame = new QVBoxLayout(frame);
+    inFrame->setContentsMargins(4, 4, 4, 4);
+    inFrame->addWidget(notes);
     layout->addWidget(label);
-    layout->addWidget(notes);
+    layout->addWidget(frame);
     addSection(block);
     return notes;
 }

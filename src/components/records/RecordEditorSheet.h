@@ -6,6 +6,7 @@ class QFormLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 // The frame every record editor shares: a window-modal sheet 520 wide with
@@ -40,15 +41,29 @@ protected:
     void updateConfirm();
 
     QFormLayout* form() const { return m_form; }
+    // The sheet's width (520 unless a sheet needs more room).
+    void setSheetWidth(int width);
     // Adds a part below the form (notes, photos).
     void addSection(QWidget* section);
     // The captioned multi-line notes editor, framed in the brand's border.
     QPlainTextEdit* addNotes(const QString& caption = QStringLiteral("Notes"));
+    // Puts the form and the parts below it in a scrolling area no taller than
+    // `maxHeight`, for sheets whose content grows (a photo gallery).
+    void setBodyMaxHeight(int maxHeight);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fitScroll();
+
     QLabel* m_title;
     QFormLayout* m_form;
     QVBoxLayout* m_column;
+    // The form and the sections under it, between the title and the buttons.
+    QWidget* m_body;
+    QVBoxLayout* m_bodyColumn;
+    QScrollArea* m_scroll = nullptr;
+    int m_bodyMaxHeight = 0;
     QPushButton* m_cancel;
     QPushButton* m_confirm;
     bool m_saving = false;

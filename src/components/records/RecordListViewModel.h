@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/records/SearchableRows.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
@@ -93,6 +95,40 @@ protected:
 
     // After a write patched the rows.
     void rowsPatched();
+
+    // A write's answer patched into the main list: a created row goes first,
+    // an updated one replaces the first row with its id (nothing when none
+    // has it), a delete removes every row with the id. They fail with the
+    // request's error and then leave the rows as they were.
+    template <typename Record>
+    QCoro::Task<void> patchCreated(SearchableRows<Record>& rows, QCoro::Task<Record> request) {
+        QPointer<RecordListViewModel> self(this);
+        const Record row = co_await request;
+        if (!self)
+            co_return;
+        rows.prepend(row);
+        rowsPatched();
+    }
+    template <typename Record>
+    QCoro::Task<void> patchUpdated(SearchableRows<Record>& rows, QUuid id,
+                                   QCoro::Task<Record> request) {
+        QPointer<RecordListViewModel> self(this);
+        const Record row = co_await request;
+        if (!self)
+            co_return;
+        if (rows.replace(id, row))
+            rowsPatched();
+    }
+    template <typename Record>
+    QCoro::Task<void> patchRemoved(SearchableRows<Record>& rows, QUuid id,
+                                   QCoro::Task<void> request) {
+        QPointer<RecordListViewModel> self(this);
+        co_await request;
+        if (!self)
+            co_return;
+        rows.removeAll(id);
+        rowsPatched();
+    }
 
 private:
     // The second list of a load that has only one.

@@ -66,7 +66,7 @@ void RecordScreen::build(QList<RecordColumn> columns, const QList<QWidget*>& fil
         filterRow->addWidget(filter);
     filterRow->addStretch(1);
     column->addLayout(filterRow);
-    column->addSpacing(6);
+    column->addSpacing(m_texts.dividerSpacing);
     auto* divider = new QFrame(content);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);

@@ -41,6 +41,7 @@ public:
         QString newLabel;        // "New Site"
         QString searchPlaceholder;
         int searchMaxWidth = 320;
+        int dividerSpacing = 6; // space between the filter row and the divider
         QString emptyIcon;
         QString emptyTitle;
         QString emptyMessage;

@@ -1,11 +1,34 @@
 #pragma once
 
-#include <QWidget>
+#include "components/records/RecordScreen.h"
 
-// The assets screen of the main window's detail column. Until the screen is
-// built it shows an empty page: it loads nothing and answers no quick action.
-class AssetsView : public QWidget {
+class AssetsService;
+class AssetsViewModel;
+class PopupFilter;
+class SitesService;
+
+// The workspace's device inventory across its sites: search, site and
+// status filters, and the asset editor with its photos.
+class AssetsView : public RecordScreen {
     Q_OBJECT
 public:
+    // Takes the services from the window's services, else the shared ones.
     explicit AssetsView(QWidget* parent = nullptr);
+    AssetsView(AssetsService& assets, SitesService& sites, QWidget* parent);
+
+    AssetsViewModel& viewModel() const { return *m_vm; }
+    PopupFilter* siteFilter() const { return m_siteFilter; }
+    PopupFilter* statusFilter() const { return m_statusFilter; }
+
+protected:
+    QCoro::Task<void> load(QUuid organizationId) override;
+    void openEditor(std::optional<qsizetype> row) override;
+    QCoro::Task<void> removeRow(qsizetype row) override;
+
+private:
+    void showSiteChoices();
+
+    AssetsViewModel* m_vm;
+    PopupFilter* m_siteFilter;
+    PopupFilter* m_statusFilter;
 };

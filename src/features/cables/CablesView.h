@@ -1,11 +1,29 @@
 #pragma once
 
-#include <QWidget>
+#include "components/records/RecordScreen.h"
 
-// The cables screen of the main window's detail column. Until the screen is
-// built it shows an empty page: it loads nothing and answers no quick action.
-class CablesView : public QWidget {
+class CablesService;
+class CablesViewModel;
+class SitesService;
+
+// The workspace's cable runs across its sites: search and the cable editor.
+// It answers no quick action.
+class CablesView : public RecordScreen {
     Q_OBJECT
 public:
+    // Takes the services from the window's services, else the shared ones.
     explicit CablesView(QWidget* parent = nullptr);
+    CablesView(CablesService& cables, SitesService& sites, QWidget* parent);
+
+    CablesViewModel& viewModel() const { return *m_vm; }
+
+protected:
+    QCoro::Task<void> load(QUuid organizationId) override;
+    void openEditor(std::optional<qsizetype> row) override;
+    QCoro::Task<void> removeRow(qsizetype row) override;
+    // Edit and Delete with no separator between them.
+    void fillRowMenu(QMenu& menu, qsizetype row) override;
+
+private:
+    CablesViewModel* m_vm;
 };

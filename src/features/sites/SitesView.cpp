@@ -1,6 +1,6 @@
 #include "features/sites/SitesView.h"
 
-#include "app/AppServices.h"
+#include "app/ServiceFor.h"
 #include "components/records/SegmentedPicker.h"
 #include "features/sites/SiteEditorSheet.h"
 #include "features/sites/SiteStatusStyle.h"
@@ -10,11 +10,6 @@
 #include "services/SitesService.h"
 
 namespace {
-
-SitesService& sitesServiceFor(QWidget* parent) {
-    const AppServices* services = AppServices::of(parent);
-    return services && services->sites ? *services->sites : SitesService::shared();
-}
 
 RecordScreen::Texts sitesTexts() {
     RecordScreen::Texts texts;
@@ -32,7 +27,8 @@ RecordScreen::Texts sitesTexts() {
 
 } // namespace
 
-SitesView::SitesView(QWidget* parent) : SitesView(sitesServiceFor(parent), parent) {}
+SitesView::SitesView(QWidget* parent)
+    : SitesView(serviceFor(parent, &AppServices::sites), parent) {}
 
 SitesView::SitesView(SitesService& service, QWidget* parent)
     : RecordScreen(*new SitesViewModel(service), sitesTexts(), QuickAction::NewSite, parent) {

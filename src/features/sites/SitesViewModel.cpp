@@ -42,33 +42,15 @@ QCoro::Task<void> SitesViewModel::load(QUuid organizationId) {
 }
 
 QCoro::Task<void> SitesViewModel::create(SiteInsert insert) {
-    QPointer<SitesViewModel> self(this);
-    QCoro::Task<Site> request = m_service.create(std::move(insert));
-    const Site site = co_await request;
-    if (!self)
-        co_return;
-    m_sites.prepend(site);
-    rowsPatched();
+    return patchCreated(m_sites, m_service.create(std::move(insert)));
 }
 
 QCoro::Task<void> SitesViewModel::update(QUuid id, SiteUpdate changes) {
-    QPointer<SitesViewModel> self(this);
-    QCoro::Task<Site> request = m_service.update(id, std::move(changes));
-    const Site site = co_await request;
-    if (!self)
-        co_return;
-    if (m_sites.replace(id, site))
-        rowsPatched();
+    return patchUpdated(m_sites, id, m_service.update(id, std::move(changes)));
 }
 
 QCoro::Task<void> SitesViewModel::remove(Site site) {
-    QPointer<SitesViewModel> self(this);
-    QCoro::Task<void> request = m_service.remove(site.id);
-    co_await request;
-    if (!self)
-        co_return;
-    m_sites.removeAll(site.id);
-    rowsPatched();
+    return patchRemoved(m_sites, site.id, m_service.remove(site.id));
 }
 
 QCoro::Task<void> SitesViewModel::save(SiteEditorResult result) {

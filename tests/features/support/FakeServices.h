@@ -4,9 +4,12 @@
 
 #include "backend/BackendClient.h"
 #include "backend/SessionStore.h"
+#include "models/Asset.h"
+#include "models/Cable.h"
 #include "models/Site.h"
 #include "services/AssetsService.h"
 #include "services/PunchService.h"
+#include "services/CablesService.h"
 #include "services/SitesService.h"
 #include "services/TurnoverService.h"
 
@@ -132,15 +135,20 @@ public:
     }
 };
 
-// The dashboard reads only the lists of assets and punch items; these fakes
-// script those.
-inline Asset assetRecord(Asset::Status status) {
+inline Asset assetRecord(QUuid siteId, std::optional<QString> type,
+                         Asset::Status status = Asset::Status::pending) {
     Asset asset;
     asset.id = QUuid::createUuid();
     asset.organizationId = QUuid::createUuid();
-    asset.siteId = QUuid::createUuid();
+    asset.siteId = siteId;
+    asset.type = std::move(type);
     asset.status = status;
     return asset;
+}
+
+// An asset of some site, for counts that look only at the status.
+inline Asset assetRecord(Asset::Status status) {
+    return assetRecord(QUuid::createUuid(), std::nullopt, status);
 }
 
 inline PunchItem punchRecord(PunchItem::Status status, PunchItem::Priority priority,
@@ -164,7 +172,105 @@ public:
     QCoro::Task<QList<Record>> list(QUuid, std::optional<QUuid>) override { return table.list(); }
 };
 
-using FakeAssetsListService = FakeListService<AssetsService, Asset>;
 using FakePunchListService = FakeListService<PunchService, PunchItem>;
+
+class FakeAssetsService : public AssetsService {
+public:
+    explicit FakeAssetsService(BackendClient& client) : AssetsService(client) {}
+
+    FakeRecordTable<Asset> table;
+    QList<AssetInsert> inserts;
+    QList<std::pair<QUuid, AssetUpdate>> updates;
+
+    QCoro::Task<QList<Asset>> list(QUuid, std::optional<QUuid>) override { return table.list(); }
+    QCoro::Task<Asset> create(AssetInsert insert) override {
+        inserts.append(insert);
+        Asset asset;
+        asset.id = QUuid::createUuid();
+        asset.organizationId = insert.organizationId;
+        applyTo(asset, AssetUpdate{insert.siteId, insert.type, insert.model, insert.serial,
+                                   insert.ip, insert.location, insert.status, insert.notes});
+        return table.write(asset);
+    }
+    QCoro::Task<Asset> update(QUuid id, AssetUpdate changes) override {
+        updates.append({id, changes});
+        Asset asset;
+        asset.id = id;
+        applyTo(asset, changes);
+        return table.write(asset);
+    }
+    QCoro::Task<void> remove(QUuid id) override { return table.remove(id); }
+
+private:
+    static void applyTo(Asset& asset, const AssetUpdate& changes) {
+        asset.siteId = changes.siteId;
+        asset.type = changes.type;
+        asset.model = changes.model;
+        asset.serial = changes.serial;
+        asset.ip = changes.ip;
+        asset.location = changes.location;
+        asset.status = changes.status;
+        asset.notes = changes.notes;
+    }
+};
+
+inline Cable cableRecord(QUuid siteId, const QString& from, const QString& to,
+                         const QString& type = QStringLiteral("CAT6"),
+                         std::optional<double> lengthFt = std::nullopt) {
+    Cable cable;
+    cable.id = QUuid::createUuid();
+    cable.organizationId = QUuid::createUuid();
+    cable.siteId = siteId;
+    cable.fromLocation = from;
+    cable.toLocation = to;
+    cable.cableType = type;
+    cable.lengthFt = lengthFt;
+    return cable;
+}
+
+// Builds each request body as the real service does before sending, so a
+// length that cannot be written fails here too and is never recorded as sent.
+class FakeCablesService : public CablesService {
+public:
+    explicit FakeCablesService(BackendClient& client) : CablesService(client) {}
+
+    FakeRecordTable<Cable> table;
+    QList<CableInsert> inserts;
+    QList<std::pair<QUuid, CableUpdate>> updates;
+
+    QCoro::Task<QList<Cable>> list(QUuid, std::optional<QUuid>) override { return table.list(); }
+    QCoro::Task<Cable> create(CableInsert insert) override {
+        (void)insert.toJson();
+        inserts.append(insert);
+        Cable cable;
+        cable.id = QUuid::createUuid();
+        cable.organizationId = insert.organizationId;
+        applyTo(cable, CableUpdate{insert.siteId, insert.fromLocation, insert.toLocation,
+                                   insert.cableType, insert.lengthFt, insert.label, insert.notes});
+        QCoro::Task<Cable> answer = table.write(cable);
+        co_return co_await answer;
+    }
+    QCoro::Task<Cable> update(QUuid id, CableUpdate changes) override {
+        (void)changes.toJson();
+        updates.append({id, changes});
+        Cable cable;
+        cable.id = id;
+        applyTo(cable, changes);
+        QCoro::Task<Cable> answer = table.write(cable);
+        co_return co_await answer;
+    }
+    QCoro::Task<void> remove(QUuid id) override { return table.remove(id); }
+
+private:
+    static void applyTo(Cable& cable, const CableUpdate& changes) {
+        cable.siteId = changes.siteId;
+        cable.fromLocation = changes.fromLocation;
+        cable.toLocation = changes.toLocation;
+        cable.cableType = changes.cableType;
+        cable.lengthFt = changes.lengthFt;
+        cable.label = changes.label;
+        cable.notes = changes.notes;
+    }
+};
 
 } // namespace tw::test

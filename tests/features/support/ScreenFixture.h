@@ -6,6 +6,7 @@
 #include "app/AppServices.h"
 #include "app/AppState.h"
 #include "app/UrlOpener.h"
+#include "shell/ShellFakes.h"
 #include "support/AppFakes.h"
 
 #include <QCoreApplication>
@@ -56,6 +57,9 @@ protected:
         services.opener = &opener;
         services.sites = &sites;
         services.turnover = &turnover;
+        services.assets = &assets;
+        services.cables = &cables;
+        services.photos = &photos;
         services.attachTo(&window);
         run(state->bootstrap());
         ASSERT_EQ(state->phase(), Phase::Ready);
@@ -81,6 +85,9 @@ protected:
     UnreachableClient unreachable;
     FakeSitesService sites{unreachable.client};
     FakeTurnoverService turnover{unreachable.client};
+    FakeAssetsService assets{unreachable.client};
+    FakeCablesService cables{unreachable.client};
+    FakePhotosService photos{unreachable.client};
 
     QTemporaryDir dir;
     std::unique_ptr<QSettings> settings;

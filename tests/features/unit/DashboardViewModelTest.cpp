@@ -29,7 +29,7 @@ protected:
 
     UnreachableClient unreachable;
     FakeSitesService sites;
-    FakeAssetsListService assets;
+    FakeAssetsService assets;
     FakePunchListService punch;
     FakeTurnoverService turnover;
     TestClock clock;

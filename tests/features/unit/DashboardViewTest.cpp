@@ -27,7 +27,7 @@ protected:
         return values;
     }
 
-    FakeAssetsListService assets{unreachable.client};
+    FakeAssetsService assets{unreachable.client};
     FakePunchListService punch{unreachable.client};
     FakeTurnoverService turnover{unreachable.client};
 };

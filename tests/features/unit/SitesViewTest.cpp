@@ -1,4 +1,5 @@
 #include "features/support/ScreenFixture.h"
+#include "features/support/ScreenProbes.h"
 
 #include "components/AsyncContent.h"
 #include "components/EmptyStateView.h"
@@ -24,13 +25,6 @@ protected:
     SiteEditorSheet* sheet(SitesView* view) {
         return qobject_cast<SiteEditorSheet*>(view->openSheet());
     }
-    QStringList menuItems(SitesView* view, qsizetype row) {
-        std::unique_ptr<QMenu> menu(view->makeRowMenu(row));
-        QStringList items;
-        for (QAction* action : menu->actions())
-            items.append(action->isSeparator() ? QStringLiteral("|") : action->text());
-        return items;
-    }
 };
 
 TEST_F(SitesViewTest, WhatEachRoleIsOffered) {
@@ -47,7 +41,7 @@ TEST_F(SitesViewTest, WhatEachRoleIsOffered) {
         EXPECT_EQ(view->newButton()->isVisibleTo(view), c.writes) << rawValue(c.role).toStdString();
         const QStringList expectedMenu =
             c.writes ? QStringList{"Edit", "|", "Delete"} : QStringList{};
-        EXPECT_EQ(menuItems(view, 0), expectedMenu)
+        EXPECT_EQ(rowMenuItems(view, 0), expectedMenu)
             << rawValue(c.role).toStdString();
         view->searchField()->setText(QStringLiteral("nothing like it"));
         EXPECT_FALSE(view->showsTable());
