@@ -55,6 +55,9 @@ protected:
         services.state = state.get();
         services.opener = &opener;
         services.sites = &sites;
+        services.team = &team;
+        services.organizations = &organizations;
+        services.account = &account;
         services.attachTo(&window);
         run(state->bootstrap());
         ASSERT_EQ(state->phase(), Phase::Ready);
@@ -79,6 +82,9 @@ protected:
 
     UnreachableClient unreachable;
     FakeSitesService sites{unreachable.client};
+    FakeTeamService team{unreachable.client};
+    FakeOrganizationService organizations{unreachable.client};
+    FakeAuthService account{unreachable.client};
 
     QTemporaryDir dir;
     std::unique_ptr<QSettings> settings;
