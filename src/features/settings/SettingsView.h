@@ -1,12 +1,13 @@
 #pragma once
 
+#include "features/settings/DeleteAccountSheet.h"
+
 #include <QPointer>
 #include <QWidget>
 
 class AccountDeletion;
 class AppState;
 class BrandLabel;
-class DeleteAccountSheet;
 class QFormLayout;
 class QLabel;
 class QLineEdit;

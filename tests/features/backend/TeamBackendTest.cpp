@@ -2,10 +2,8 @@
 #include "RunTask.h"
 #include "features/team/TeamViewModel.h"
 #include "services/TeamService.h"
+#include "features/support/BackendOutbox.h"
 #include "support/TestBackend.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -18,20 +16,6 @@ QStringList names(const TeamViewModel& vm) {
     for (const TeamMember& member : vm.members())
         out.append(member.name);
     return out;
-}
-
-// Mails the backend has written for `recipient`. The wording of the body is
-// the backend's own; only the addressee is looked at.
-int mailsTo(const QString& recipient) {
-    const QDir outbox(QDir(tw::test::TestBackend::env().dir).filePath(QStringLiteral("outbox")));
-    int count = 0;
-    for (const QString& name : outbox.entryList({QStringLiteral("*.eml")}, QDir::Files)) {
-        QFile mail(outbox.filePath(name));
-        if (mail.open(QIODevice::ReadOnly) &&
-            mail.readAll().contains(("To: " + recipient + '\n').toUtf8()))
-            ++count;
-    }
-    return count;
 }
 
 TEST(TeamBackend, TheRosterIsCreatedEditedAndDeletedInNameOrder) {
@@ -72,7 +56,7 @@ TEST(TeamBackend, AnInvitationIsMailedListedAsPendingWithItsExpiryAndRevoked) {
 
     const QDateTime before = QDateTime::currentDateTimeUtc();
     run(vm.invite(owner.orgId(), email, Role::siteLead));
-    EXPECT_EQ(mailsTo(email), 1);
+    EXPECT_EQ(tw::test::mailsTo(email), 1);
     ASSERT_EQ(vm.pendingInvites().size(), 1);
     const OrganizationInvite sent = vm.pendingInvites().first();
     EXPECT_EQ(sent.email, email);
