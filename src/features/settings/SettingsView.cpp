@@ -45,14 +45,6 @@ QLabel* headline(const QString& text, QWidget* parent) {
     return label;
 }
 
-QLabel* valueLabel(const QString& name, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
 // A card holding a column of parts `spacing` apart.
 std::pair<BrandCard*, QVBoxLayout*> card(int spacing, QWidget* parent) {
     auto* content = new QWidget;
@@ -225,8 +217,8 @@ QWidget* SettingsView::buildAccountCard() {
     QWidget* content = box->content();
     column->addWidget(headline(QStringLiteral("Account"), content));
     m_accountRows = labelledRows(column);
-    m_email = valueLabel(QStringLiteral("signedInEmail"), content);
-    m_role = valueLabel(QStringLiteral("membershipRole"), content);
+    m_email = FormParts::valueLabel(QStringLiteral("signedInEmail"), content);
+    m_role = FormParts::valueLabel(QStringLiteral("membershipRole"), content);
     m_accountRows->addRow(QStringLiteral("Signed in as"), m_email);
     m_accountRows->addRow(QStringLiteral("Role"), m_role);
 
@@ -287,15 +279,15 @@ QWidget* SettingsView::buildAboutCard() {
     QWidget* content = box->content();
     column->addWidget(headline(QStringLiteral("About"), content));
     m_aboutRows = labelledRows(column);
-    auto* application = valueLabel(QStringLiteral("applicationName"), content);
+    auto* application = FormParts::valueLabel(QStringLiteral("applicationName"), content);
     application->setText(QStringLiteral("Ternwhistle"));
     m_aboutRows->addRow(QStringLiteral("Application"), application);
     if (!Config::version().isEmpty()) {
-        auto* version = valueLabel(QStringLiteral("version"), content);
+        auto* version = FormParts::valueLabel(QStringLiteral("version"), content);
         version->setText(Config::version());
         m_aboutRows->addRow(QStringLiteral("Version"), version);
     }
-    auto* support = valueLabel(QStringLiteral("supportEmail"), content);
+    auto* support = FormParts::valueLabel(QStringLiteral("supportEmail"), content);
     support->setText(Config::supportEmail());
     m_aboutRows->addRow(QStringLiteral("Support"), support);
     auto* links = new QHBoxLayout;
