@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,12 +25,16 @@ RecordEditorSheet::RecordEditorSheet(const QString& title, const QString& confir
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedWidth(kSheetWidth);
 
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     m_column->setSpacing(kSpacing);
+    // The layout sets the sheet's size from its contents, which would undo a
+    // fixed width: a strut holds the width instead.
     m_column->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    m_widthStrut = new QSpacerItem(0, 0);
+    m_column->addSpacerItem(m_widthStrut);
+    setSheetWidth(kSheetWidth);
 
     m_title = new QLabel(title, this);
     m_title->setObjectName(QStringLiteral("editorTitle"));
@@ -70,6 +75,11 @@ RecordEditorSheet::RecordEditorSheet(const QString& title, const QString& confir
         if (!m_saving && canSubmit())
             Q_EMIT submitRequested();
     });
+}
+
+void RecordEditorSheet::setSheetWidth(int width) {
+    m_widthStrut->changeSize(width - 2 * kMargin, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    m_column->invalidate();
 }
 
 void RecordEditorSheet::setSaving(bool saving) {

@@ -6,6 +6,7 @@ class QFormLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QSpacerItem;
 class QVBoxLayout;
 
 // The frame every record editor shares: a window-modal sheet 520 wide with
@@ -39,6 +40,8 @@ protected:
     // Call after any value that `canSubmit` reads changed.
     void updateConfirm();
 
+    // 520 unless a sheet asks for another width.
+    void setSheetWidth(int width);
     QFormLayout* form() const { return m_form; }
     // Adds a part below the form (notes, photos).
     void addSection(QWidget* section);
@@ -49,6 +52,7 @@ private:
     QLabel* m_title;
     QFormLayout* m_form;
     QVBoxLayout* m_column;
+    QSpacerItem* m_widthStrut;
     QPushButton* m_cancel;
     QPushButton* m_confirm;
     bool m_saving = false;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,12 +25,14 @@ DeleteAccountSheet::DeleteAccountSheet(const QString& email, QWidget* parent) : 
     setWindowTitle(QStringLiteral("Delete account?"));
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedWidth(kSheetWidth);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     column->setSpacing(kSpacing);
+    // The height follows the wrapped warning; a strut holds the width.
     column->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    column->addSpacerItem(
+        new QSpacerItem(kSheetWidth - 2 * kMargin, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);

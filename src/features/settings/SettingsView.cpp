@@ -184,9 +184,11 @@ QWidget* SettingsView::buildOrganizationCard() {
         if (m_vm)
             m_vm->save();
     });
+    m_save->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_save->setMinimumWidth(150);
     row->addWidget(m_status);
     row->addWidget(m_error, 1);
-    row->addStretch(0);
+    row->addStretch(1);
     row->addWidget(m_save);
     column->addLayout(row);
     return box;

@@ -15,7 +15,7 @@ InviteSheet::InviteSheet(QWidget* parent)
     : RecordEditorSheet(QStringLiteral("Invite to Workspace"), QStringLiteral("Send Invite"),
                         parent),
       m_email(new QLineEdit(this)), m_role(new QComboBox(this)) {
-    setFixedWidth(kSheetWidth);
+    setSheetWidth(kSheetWidth);
     m_email->setObjectName(QStringLiteral("inviteEmailField"));
     m_role->setObjectName(QStringLiteral("inviteRolePicker"));
     for (const Role role : invitableRoles())

@@ -19,7 +19,7 @@ TeamMemberEditorSheet::TeamMemberEditorSheet(std::optional<TeamMember> existing,
                         existing ? QStringLiteral("Save") : QStringLiteral("Create"), parent),
       m_existing(std::move(existing)), m_state(state), m_name(new QLineEdit(this)),
       m_email(new QLineEdit(this)), m_phone(new QLineEdit(this)), m_role(new QComboBox(this)) {
-    setFixedWidth(kSheetWidth);
+    setSheetWidth(kSheetWidth);
     m_name->setObjectName(QStringLiteral("memberNameField"));
     m_email->setObjectName(QStringLiteral("memberEmailField"));
     m_phone->setObjectName(QStringLiteral("memberPhoneField"));
