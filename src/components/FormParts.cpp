@@ -34,4 +34,12 @@ QLabel* fieldCaption(const QString& text, QWidget* parent) {
     return caption;
 }
 
+QLabel* valueLabel(const QString& objectName, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
 } // namespace FormParts

@@ -20,4 +20,7 @@ BusyButton busyButton(const QString& text, QWidget* parent);
 // The bold, receding caption over a text field.
 QLabel* fieldCaption(const QString& text, QWidget* parent);
 
+// The value of a labelled row (an e-mail, a role): plain text, selectable.
+QLabel* valueLabel(const QString& objectName, QWidget* parent);
+
 } // namespace FormParts

@@ -5,6 +5,7 @@
 #include "services/CablesService.h"
 #include "services/SitesService.h"
 #include "services/TurnoverService.h"
+#include "services/TeamService.h"
 
 #include <QList>
 
@@ -76,6 +77,31 @@ QCoro::Task<void> seedTurnover(TurnoverService& service, QUuid organizationId, Q
         co_await service.create(insert);
 }
 
+QCoro::Task<void> seedTeam(TeamService& service, QUuid organizationId) {
+    const QList<TeamMemberInsert> inserts{
+        {organizationId, QStringLiteral("Dana Whitfield"), QStringLiteral("dana@example.com"),
+         QStringLiteral("site_lead"), QStringLiteral("555-0142"), {}},
+        {organizationId, QStringLiteral("Marcus Oyelaran"), QString(),
+         QStringLiteral("field_tech"), QStringLiteral("555-0177"), {}},
+        {organizationId, QStringLiteral("Priya Natarajan"), QStringLiteral("priya@example.com"),
+         QStringLiteral("project_manager"), QString(), {}},
+        {organizationId, QStringLiteral("Sal Brennan"), QStringLiteral("sal@example.com"),
+         QStringLiteral("Fire alarm sub"), QString(), {}},
+    };
+    for (const TeamMemberInsert& insert : inserts) {
+        QCoro::Task<TeamMember> creating = service.create(insert);
+        co_await creating;
+    }
+    const QList<std::pair<QString, Role>> invites{
+        {QStringLiteral("jordan@example.com"), Role::fieldTech},
+        {QStringLiteral("kim@example.com"), Role::clientViewer},
+    };
+    for (const auto& [email, role] : invites) {
+        QCoro::Task<void> inviting = service.createInvite(organizationId, email, role, 7);
+        co_await inviting;
+    }
+}
+
 } // namespace
 
 QCoro::Task<void> seed(AppServices& services, QUuid organizationId) {
@@ -89,6 +115,8 @@ QCoro::Task<void> seed(AppServices& services, QUuid organizationId) {
         co_await seedCables(*services.cables, organizationId, firstSite);
     if (services.turnover)
         co_await seedTurnover(*services.turnover, organizationId, firstSite);
+    if (services.team)
+        co_await seedTeam(*services.team, organizationId);
 }
 
 } // namespace DemoWorkspace

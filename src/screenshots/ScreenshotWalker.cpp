@@ -8,6 +8,9 @@
 #include "components/records/RecordScreen.h"
 #include "components/records/RecordTableModel.h"
 #include "components/records/RecordTableView.h"
+#include "features/settings/DeleteAccountSheet.h"
+#include "features/settings/SettingsView.h"
+#include "features/team/TeamView.h"
 #include "screenshots/DemoWorkspace.h"
 #include "services/OrganizationService.h"
 #include "features/turnover/TurnoverView.h"
@@ -123,6 +126,27 @@ void keepExportedPdf(Walk& walk, TurnoverView* screen, const QString& name) {
     std::fflush(stdout);
 }
 
+// The settings screen's account-deletion sheet, and the team screen's invite
+// sheet: neither is a record editor.
+QCoro::Task<void> grabOtherSheets(Walk& walk, QWidget* shell, const QString& name) {
+    if (auto* settings = shell->findChild<SettingsView*>()) {
+        settings->openDeleteSheet();
+        const QString sheetName = name + QStringLiteral("-delete-account");
+        QWidget* sheet = settings->deleteSheet();
+        co_await grabBothThemes(walk, sheetName, sheet);
+        if (QPointer<SettingsView> alive(settings); alive && alive->deleteSheet())
+            alive->deleteSheet()->close();
+    }
+    if (auto* team = shell->findChild<TeamView*>(); team && team->canManageTeam()) {
+        team->openInviteSheet();
+        const QString sheetName = name + QStringLiteral("-invite");
+        QWidget* sheet = team->openSheet();
+        co_await grabBothThemes(walk, sheetName, sheet);
+        if (QPointer<TeamView> alive(team); alive && alive->openSheet())
+            alive->openSheet()->close();
+    }
+}
+
 QCoro::Task<void> run(Walk walk) {
     try {
         co_await grabBothThemes(walk, QStringLiteral("01-launch"));
@@ -164,6 +188,7 @@ QCoro::Task<void> run(Walk walk) {
                     co_await grabEditors(walk, screen, name);
                 if (auto* turnover = shell->findChild<TurnoverView*>())
                     keepExportedPdf(walk, turnover, name);
+                co_await grabOtherSheets(walk, shell, name);
             }
         }
     } catch (const std::exception& error) {

@@ -6,10 +6,12 @@
 class BackendClient;
 
 // Account operations beyond a plain sign-in. Holds nothing but the client;
-// arguments go out exactly as given.
+// arguments go out exactly as given. The deletion is virtual so screen tests
+// can hand in a fake.
 class AuthService {
 public:
     explicit AuthService(BackendClient& client) : m_client(client) {}
+    virtual ~AuthService() = default;
 
     // The one instance over SupabaseService's client.
     static AuthService& shared();
@@ -22,7 +24,7 @@ public:
     QCoro::Task<void> resetPassword(const QString& email);
     // Calls "delete_my_account"; only when that succeeds, signs out (global
     // scope), ignoring any failure of the sign-out.
-    QCoro::Task<void> deleteAccount();
+    virtual QCoro::Task<void> deleteAccount();
 
 private:
     BackendClient& m_client;

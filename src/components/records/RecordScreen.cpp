@@ -43,7 +43,12 @@ void RecordScreen::build(QList<RecordColumn> columns, const QList<QWidget*>& fil
     newButton->setTint(Brand::primary);
     m_newButton = newButton;
     connect(m_newButton, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });
-    m_header = new SectionHeader(m_texts.title, m_texts.subtitle, m_newButton, content);
+    auto* headerButtons = new QWidget(content);
+    m_headerButtons = new QHBoxLayout(headerButtons);
+    m_headerButtons->setContentsMargins(0, 0, 0, 0);
+    m_headerButtons->setSpacing(8);
+    m_headerButtons->addWidget(m_newButton);
+    m_header = new SectionHeader(m_texts.title, m_texts.subtitle, headerButtons, content);
     auto* headerBox = new QWidget(content);
     auto* headerLayout = new QVBoxLayout(headerBox);
     headerLayout->setContentsMargins(kHeaderPadding, kHeaderPadding, kHeaderPadding,
@@ -80,6 +85,7 @@ void RecordScreen::build(QList<RecordColumn> columns, const QList<QWidget*>& fil
     m_body->addWidget(m_empty);
     m_body->addWidget(m_table);
     column->addWidget(m_body, 1);
+    m_column = column;
     connect(m_table, &RecordTableView::rowMenuRequested, this,
             [this](qsizetype row, QPoint where) {
                 QMenu* menu = makeRowMenu(row);
@@ -102,6 +108,14 @@ void RecordScreen::build(QList<RecordColumn> columns, const QList<QWidget*>& fil
     connect(&m_vm, &RecordListViewModel::visibleRowsChanged, this, &RecordScreen::updateContent);
     updateContent();
     bindState();
+}
+
+void RecordScreen::addHeaderButton(QPushButton* button) {
+    m_headerButtons->insertWidget(m_headerButtons->indexOf(m_newButton), button);
+}
+
+void RecordScreen::addBelowTable(QWidget* part) {
+    m_column->addWidget(part);
 }
 
 bool RecordScreen::showsTable() const {

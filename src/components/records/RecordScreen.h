@@ -21,6 +21,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
+class QVBoxLayout;
 class RecordEditorSheet;
 class RecordListViewModel;
 class RecordTableView;
@@ -73,6 +74,10 @@ protected:
     // Builds the screen; subclasses call it last in their constructor, after
     // their filters exist.
     void build(QList<RecordColumn> columns, const QList<QWidget*>& filters);
+    // After build: a button in the header before the New button, and a part
+    // under the table (inside the frame, so an error view hides it too).
+    void addHeaderButton(QPushButton* button);
+    void addBelowTable(QWidget* part);
 
     AppState* state() const;
     AppServices* services() const;
@@ -121,6 +126,8 @@ private:
     EmptyStateView* m_empty = nullptr;
     RecordTableView* m_table = nullptr;
     QStackedWidget* m_body = nullptr;
+    QHBoxLayout* m_headerButtons = nullptr;
+    QVBoxLayout* m_column = nullptr;
     QPointer<RecordEditorSheet> m_sheet;
     FollowedAppState m_state;
 };

@@ -1,6 +1,7 @@
 #include "shell/preferences/PreferencesView.h"
 
 #include "app/AppState.h"
+#include "components/FormParts.h"
 #include "models/Enumeration.h"
 #include "models/Role.h"
 #include "theme/Brand.h"
@@ -14,18 +15,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel* valueLabel(const QString& name, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
-} // namespace
 
 PreferencesView::PreferencesView(AppState& state, QWidget* parent)
     : QWidget(parent), m_state(&state) {
@@ -80,9 +69,9 @@ QWidget* PreferencesView::buildGeneral() {
 QWidget* PreferencesView::buildAccount() {
     auto* page = new QWidget(this);
     m_accountForm = new QFormLayout(page);
-    m_email = valueLabel(QStringLiteral("email"), page);
-    m_workspace = valueLabel(QStringLiteral("workspace"), page);
-    m_role = valueLabel(QStringLiteral("role"), page);
+    m_email = FormParts::valueLabel(QStringLiteral("email"), page);
+    m_workspace = FormParts::valueLabel(QStringLiteral("workspace"), page);
+    m_role = FormParts::valueLabel(QStringLiteral("role"), page);
     m_accountForm->addRow(QStringLiteral("Signed in as"), m_email);
     m_accountForm->addRow(QStringLiteral("Workspace"), m_workspace);
     m_accountForm->addRow(QStringLiteral("Role"), m_role);

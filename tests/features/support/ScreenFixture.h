@@ -60,6 +60,9 @@ protected:
         services.assets = &assets;
         services.cables = &cables;
         services.photos = &photos;
+        services.team = &team;
+        services.organizations = &organizations;
+        services.account = &account;
         services.attachTo(&window);
         run(state->bootstrap());
         ASSERT_EQ(state->phase(), Phase::Ready);
@@ -88,6 +91,9 @@ protected:
     FakeAssetsService assets{unreachable.client};
     FakeCablesService cables{unreachable.client};
     FakePhotosService photos{unreachable.client};
+    FakeTeamService team{unreachable.client};
+    FakeOrganizationService organizations{unreachable.client};
+    FakeAuthService account{unreachable.client};
 
     QTemporaryDir dir;
     std::unique_ptr<QSettings> settings;
