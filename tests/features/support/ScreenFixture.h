@@ -55,6 +55,7 @@ protected:
         services.state = state.get();
         services.opener = &opener;
         services.sites = &sites;
+        services.punch = &punch;
         services.attachTo(&window);
         run(state->bootstrap());
         ASSERT_EQ(state->phase(), Phase::Ready);
@@ -79,6 +80,7 @@ protected:
 
     UnreachableClient unreachable;
     FakeSitesService sites{unreachable.client};
+    FakePunchService punch{unreachable.client};
 
     QTemporaryDir dir;
     std::unique_ptr<QSettings> settings;
