@@ -10,12 +10,48 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 constexpr int kSheetWidth = 520;
 constexpr int kMargin = 24;
 constexpr int kSpacing = 16;
+
+// As tall as its content up to a limit, and growing or shrinking with it (a
+// row shown, photos arriving), so the sheet scrolls only when it must.
+class BoundedScrollArea final : public QScrollArea {
+public:
+    BoundedScrollArea(QWidget* content, int maxHeight, QWidget* parent)
+        : QScrollArea(parent), m_maxHeight(maxHeight) {
+        setWidget(content);
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        viewport()->setAutoFillBackground(false);
+        content->setAutoFillBackground(false);
+        content->installEventFilter(this);
+    }
+
+    QSize sizeHint() const override {
+        const QSize content = widget()->sizeHint();
+        return {content.width(), std::min(content.height(), m_maxHeight)};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    int m_maxHeight;
+};
+
 } // namespace
 
 RecordEditorSheet::RecordEditorSheet(const QString& title, const QString& confirmLabel,
@@ -115,4 +151,19 @@ QPlainTextEdit* RecordEditorSheet::addNotes(const QString& caption) {
     layout->addWidget(notes);
     addSection(block);
     return notes;
+}
+
+void RecordEditorSheet::scrollBody(int maxHeight) {
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kSpacing);
+    // Everything between the title (first) and the buttons (last).
+    while (m_column->count() > 2) {
+        QLayoutItem* item = m_column->takeAt(1);
+        if (QWidget* widget = item->widget())
+            layout->addWidget(widget);
+        delete item;
+    }
+    m_column->insertWidget(1, new BoundedScrollArea(body, maxHeight, this));
 }

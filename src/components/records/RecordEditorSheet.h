@@ -44,6 +44,10 @@ protected:
     void addSection(QWidget* section);
     // The captioned multi-line notes editor, framed in the brand's border.
     QPlainTextEdit* addNotes(const QString& caption = QStringLiteral("Notes"));
+    // Puts the form and the parts added under it in a scrolling area at most
+    // `maxHeight` tall, so a long editor (one with photos) still fits a small
+    // screen. Call it once, after the last addSection.
+    void scrollBody(int maxHeight);
 
 private:
     QLabel* m_title;

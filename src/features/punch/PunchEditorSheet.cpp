@@ -19,6 +19,7 @@
 
 namespace {
 constexpr int kSheetWidth = 600;
+constexpr int kBodyMaxHeight = 520;
 constexpr int kNotesMinHeight = 70;
 constexpr int kDefaultDueInDays = 7;
 } // namespace
@@ -72,6 +73,7 @@ PunchEditorSheet::PunchEditorSheet(std::optional<PunchItem> existing, const QLis
                                      entityId, canUpload, this);
         addSection(new BrandCard(m_gallery, this));
     }
+    scrollBody(kBodyMaxHeight);
 
     // A week from the user's today unless the item has its own day; kept
     // behind the toggle so turning it on shows a sensible date.

@@ -206,8 +206,9 @@ TEST_F(PunchViewModelTest, WritesPatchTheListInPlace) {
     PunchUpdate raised{first.siteId, QStringLiteral("Raised"), QString(), Priority::high,
                        Status::open, QString(), std::nullopt, QString()};
     run(vm.update(first.id, raised));
-    EXPECT_EQ(titles(), (QStringList{"New", "Raised", "Second", "First"}))
+    EXPECT_EQ(titles(), (QStringList{"New", "Raised", "First", "Second"}))
         << "the first row with the id is replaced and moves to its priority";
+    EXPECT_EQ(vm.items().at(1).title, QStringLiteral("Raised")) << "in place in the list";
 
     run(vm.update(QUuid::createUuid(), raised));
     EXPECT_EQ(vm.items().size(), 4) << "an update of a row no longer listed changes nothing";

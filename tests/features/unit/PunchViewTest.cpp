@@ -13,6 +13,7 @@
 #include "features/punch/PunchViewModel.h"
 #include "shell/ShellFakes.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,6 +70,10 @@ protected:
             }
         }
         ADD_FAILURE() << "no menu item " << text.toStdString();
+    }
+    // As the user picks a segment (setting the index from code tells nobody).
+    void pickStatus(PunchView* view, int index) {
+        view->statusPicker()->findChildren<QAbstractButton*>().at(index)->click();
     }
     bool dueRowShown(PunchEditorSheet* editor) {
         auto* form = editor->findChild<QFormLayout*>();
@@ -163,7 +168,8 @@ TEST_F(PunchViewTest, FiltersStartAtOpenAndBindTheViewModel) {
     EXPECT_EQ(view->statusPicker()->choices(), (QStringList{"All", "Open", "Resolved"}));
     EXPECT_EQ(view->statusPicker()->currentIndex(), 1);
     EXPECT_EQ(view->table()->recordModel()->rowCount(), 1);
-    view->statusPicker()->setCurrentIndex(0);
+    pickStatus(view, 0);
+    EXPECT_FALSE(view->viewModel().statusFilter());
     EXPECT_EQ(view->table()->recordModel()->rowCount(), 2);
     ASSERT_EQ(view->priorityPicker()->count(), 5);
     EXPECT_EQ(view->priorityPicker()->itemText(0), QStringLiteral("Any priority"));
@@ -183,7 +189,7 @@ TEST_F(PunchViewTest, MarkResolvedFromTheRowMenu) {
         << "under Open the resolved row leaves the table";
     EXPECT_EQ(punch.resolved, QList<QUuid>{item.id});
 
-    view->statusPicker()->setCurrentIndex(0);
+    pickStatus(view, 0);
     EXPECT_EQ(view->table()->recordModel()->index(0, StatusColumn).data().toString(),
               QStringLiteral("Resolved"));
 
