@@ -51,15 +51,17 @@ protected:
 };
 
 TEST_F(PunchViewModelTest, FiltersOrderAndSearch) {
-    // The server's order: newest first, rows without a creation time last.
+    // Mostly the server's order (newest first, rows without a creation time
+    // last), but one older row ahead of a newer one: the creation time, not
+    // the list's order, decides between equal priorities.
     punch.table.rows = {
+        item(QStringLiteral("Rack fan noisy"), Priority::high, Status::open, at(7),
+             QStringLiteral("Fan in IDF 2")),
         item(QStringLiteral("Camera offline"), Priority::high, Status::open, at(10),
              QStringLiteral("Lobby camera drops at night")),
         item(QStringLiteral("Door reader"), Priority::critical, Status::open, at(9)),
         item(QStringLiteral("Label patch panel"), Priority::medium, Status::resolved, at(8),
              QStringLiteral("rack 2")),
-        item(QStringLiteral("Rack fan noisy"), Priority::high, Status::open, at(7),
-             QStringLiteral("Fan in IDF 2")),
         item(QStringLiteral("Replace fan"), Priority::high, Status::resolved, at(6)),
         item(QStringLiteral("Misc"), Priority::low, Status::open, at(5)),
         item(QStringLiteral("No stamp 1"), Priority::low, Status::open, std::nullopt),
@@ -110,8 +112,8 @@ TEST_F(PunchViewModelTest, FiltersOrderAndSearch) {
         vm.setSearch(c.search);
         EXPECT_EQ(titles(), c.expected) << c.name;
     }
-    EXPECT_EQ(vm.items().first().title, QStringLiteral("Camera offline"))
-        << "the list itself keeps the server's order";
+    EXPECT_EQ(vm.items().first().title, QStringLiteral("Rack fan noisy"))
+        << "the list itself keeps the order it came in";
 }
 
 struct OverdueCase {
