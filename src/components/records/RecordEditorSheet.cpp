@@ -60,7 +60,6 @@ RecordEditorSheet::RecordEditorSheet(const QString& title, const QString& confir
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedWidth(kSheetWidth);
 
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
@@ -71,6 +70,7 @@ RecordEditorSheet::RecordEditorSheet(const QString& title, const QString& confir
     m_title->setObjectName(QStringLiteral("editorTitle"));
     m_title->setFont(Fonts::tracked(Fonts::system(17, QFont::Bold), 0));
     m_column->addWidget(m_title);
+    setSheetWidth(kSheetWidth);
 
     auto* group = new QFrame(this);
     group->setObjectName(QStringLiteral("editorForm"));
@@ -106,6 +106,14 @@ RecordEditorSheet::RecordEditorSheet(const QString& title, const QString& confir
         if (!m_saving && canSubmit())
             Q_EMIT submitRequested();
     });
+}
+
+void RecordEditorSheet::setSheetWidth(int width) {
+    // The layout sets the sheet's size limits from its content (so the height
+    // follows rows shown and hidden) and would undo a fixed width; a title as
+    // wide as the column holds the width instead.
+    m_title->setMinimumWidth(width - 2 * kMargin);
+    m_title->setMaximumWidth(width - 2 * kMargin);
 }
 
 void RecordEditorSheet::setSaving(bool saving) {

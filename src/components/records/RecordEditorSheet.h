@@ -39,6 +39,9 @@ protected:
     // Call after any value that `canSubmit` reads changed.
     void updateConfirm();
 
+    // The sheet's width (520 unless an editor needs more room).
+    void setSheetWidth(int width);
+
     QFormLayout* form() const { return m_form; }
     // Adds a part below the form (notes, photos).
     void addSection(QWidget* section);

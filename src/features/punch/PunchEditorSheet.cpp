@@ -35,7 +35,7 @@ PunchEditorSheet::PunchEditorSheet(std::optional<PunchItem> existing, const QLis
       m_assignee(new QLineEdit(this)),
       m_hasDueDate(new QCheckBox(QStringLiteral("Has due date"), this)),
       m_dueDate(new QDateEdit(this)) {
-    setFixedWidth(kSheetWidth);
+    setSheetWidth(kSheetWidth);
     m_title->setObjectName(QStringLiteral("punchTitleField"));
     m_category->setObjectName(QStringLiteral("punchCategoryField"));
     m_priority->setObjectName(QStringLiteral("punchPriorityPicker"));
