@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -50,6 +51,30 @@ protected:
 
 private:
     int m_maxHeight;
+};
+
+// The brand's thin border around a child, resolved each time it is drawn so
+// it follows a change of theme (a style sheet would keep the first colours).
+class BorderFrame final : public QWidget {
+public:
+    explicit BorderFrame(QWidget* parent) : QWidget(parent) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(kBorderInset, kBorderInset, kBorderInset, kBorderInset);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Brand::border.resolve(this), 1));
+        painter.setBrush(palette().color(QPalette::Base));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kBorderRadius,
+                                kBorderRadius);
+    }
+
+private:
+    static constexpr int kBorderInset = 3;
+    static constexpr qreal kBorderRadius = 6;
 };
 
 } // namespace
@@ -142,21 +167,16 @@ QPlainTextEdit* RecordEditorSheet::addNotes(const QString& caption) {
     auto* label = new QLabel(caption, block);
     label->setFont(Fonts::tracked(Fonts::system(10, QFont::Bold), 0));
     label->setForegroundRole(QPalette::PlaceholderText);
-    auto* notes = new QPlainTextEdit(block);
+    auto* frame = new BorderFrame(block);
+    auto* notes = new QPlainTextEdit(frame);
     notes->setObjectName(QStringLiteral("notesEditor"));
+    notes->setFrameShape(QFrame::NoFrame);
     notes->setMinimumHeight(60);
     notes->setMaximumHeight(120);
     notes->setTabChangesFocus(true);
-    // The frame is the brand's thin border, drawn in the current appearance.
-    const QColor border = Brand::border.resolve(this);
-    notes->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { border: 1px solid rgba(%1, %2, %3, %4); border-radius: 6px; }")
-            .arg(border.red())
-            .arg(border.green())
-            .arg(border.blue())
-            .arg(border.alpha()));
+    frame->layout()->addWidget(notes);
     layout->addWidget(label);
-    layout->addWidget(notes);
+    layout->addWidget(frame);
     addSection(block);
     return notes;
 }
