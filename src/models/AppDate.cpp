@@ -12,10 +12,12 @@ const QString& emDash() {
     return dash;
 }
 
+} // namespace
+
 // Qt has short and long date formats but no medium one. The long format with
 // the weekday dropped and month names abbreviated gives "Mar 5, 2024" in US
 // English and the matching form in other locales.
-QString mediumPattern(const QLocale& locale) {
+QString mediumDatePattern(const QLocale& locale) {
     QString pattern = locale.dateFormat(QLocale::LongFormat);
     static const QRegularExpression weekday(QStringLiteral("d{4}[,.]?\\s*"));
     pattern.remove(weekday);
@@ -23,8 +25,6 @@ QString mediumPattern(const QLocale& locale) {
     pattern.replace(fullMonth, QStringLiteral("MMM"));
     return pattern.trimmed();
 }
-
-} // namespace
 
 std::optional<QString> encodeDateOnly(const std::optional<QDateTime>& instant) {
     if (!instant || !instant->isValid())
@@ -39,7 +39,7 @@ std::optional<QString> encodeDay(const std::optional<QDate>& day) {
 }
 
 QString mediumDate(QDate day, const QLocale& locale) {
-    return locale.toString(day, mediumPattern(locale));
+    return locale.toString(day, mediumDatePattern(locale));
 }
 
 QString display(const std::optional<QDateTime>& instant) {

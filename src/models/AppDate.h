@@ -31,5 +31,7 @@ QString displayDay(const std::optional<QDate>& day);
 // The medium date text of a day in `locale`: its long form without weekday and
 // with abbreviated month names.
 QString mediumDate(QDate day, const QLocale& locale);
+// That form's pattern, for date fields that show days the way tables do.
+QString mediumDatePattern(const QLocale& locale);
 
 } // namespace AppDate

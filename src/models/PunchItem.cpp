@@ -5,14 +5,16 @@
 
 using namespace Qt::StringLiterals;
 
-bool PunchItem::isOverdue() const {
-    return isOverdueAt(QDateTime::currentDateTimeUtc());
+bool PunchItem::isOverdueOn(QDate today) const {
+    return dueDate && status == Status::open && *dueDate < today;
 }
 
-bool PunchItem::isOverdueAt(const QDateTime& now) const {
-    if (!dueDate || status != Status::open)
-        return false;
-    return QDateTime(*dueDate, QTime(0, 0), Qt::UTC) < now;
+bool PunchItem::isOverdueAt(const QDateTime& now, const QTimeZone& zone) const {
+    return isOverdueOn(now.toTimeZone(zone).date());
+}
+
+bool PunchItem::isOverdue() const {
+    return isOverdueAt(QDateTime::currentDateTimeUtc());
 }
 
 PunchItem PunchItem::fromJson(const JsonReader& r) {

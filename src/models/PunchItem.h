@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QTimeZone>
 #include <QString>
 #include <QUuid>
 
@@ -30,10 +31,15 @@ struct PunchItem {
     std::optional<QDateTime> createdAt{};
     std::optional<QDateTime> updatedAt{};
 
-    // Open, with a due date whose start (00:00 UTC, the zone of date-only
-    // values) lies strictly before the current moment.
+    // Open, with a due day before today. Due dates are calendar days, so
+    // "today" is the user's own date: an item due today is not overdue yet
+    // in any zone, and becomes so when the user's day after it begins.
+    bool isOverdueOn(QDate today) const;
+    // Today is the date of `now` in `zone`.
+    bool isOverdueAt(const QDateTime& now,
+                     const QTimeZone& zone = QTimeZone::systemTimeZone()) const;
+    // Now, in the system's zone.
     bool isOverdue() const;
-    bool isOverdueAt(const QDateTime& now) const;
 
     static PunchItem fromJson(const JsonReader& r);
     QJsonObject toJson() const;

@@ -3,10 +3,12 @@
 #include "app/AppServices.h"
 #include "services/AssetsService.h"
 #include "services/CablesService.h"
+#include "services/PunchService.h"
 #include "services/SitesService.h"
 #include "services/TurnoverService.h"
 #include "services/TeamService.h"
 
+#include <QDate>
 #include <QList>
 
 namespace DemoWorkspace {
@@ -102,6 +104,40 @@ QCoro::Task<void> seedTeam(TeamService& service, QUuid organizationId) {
     }
 }
 
+// Due days around today, so some items show as overdue and one is due today.
+QCoro::Task<void> seedPunchItems(PunchService& service, QUuid organizationId,
+                                 const QList<Site>& sites) {
+    if (sites.isEmpty())
+        co_return;
+    const QUuid harbor = sites.first().id;
+    const QUuid maple = sites.size() > 1 ? sites.at(1).id : harbor;
+    const QDate today = QDate::currentDate();
+    using Priority = PunchItem::Priority;
+    using Status = PunchItem::Status;
+    const QList<PunchInsert> inserts{
+        {organizationId, harbor, QStringLiteral("Firestop the cable penetration at IDF 2"),
+         QStringLiteral("Cabling"), Priority::medium, Status::resolved,
+         QStringLiteral("Marcus Lee"), today.addDays(-6), QString()},
+        {organizationId, harbor, QStringLiteral("Replace cracked dome housing"),
+         QStringLiteral("Video"), Priority::high, Status::resolved, QStringLiteral("Dana Ortiz"),
+         std::nullopt, QStringLiteral("Housing cracked during ceiling work.")},
+        {organizationId, maple, QStringLiteral("Intercom volume too low at the front gate"),
+         QStringLiteral("Intercom"), Priority::low, Status::open, QString(), today.addDays(-1),
+         QString()},
+        {organizationId, harbor, QStringLiteral("Label the IDF 2 patch panel"),
+         QStringLiteral("Cabling"), Priority::medium, Status::open, QString(), today, QString()},
+        {organizationId, harbor, QStringLiteral("Lobby camera washes out at night"),
+         QStringLiteral("Video"), Priority::high, Status::open, QStringLiteral("Marcus Lee"),
+         today.addDays(5), QStringLiteral("IR reflects off the glass; move the mount 30 cm in.")},
+        {organizationId, harbor, QStringLiteral("Stair B reader drops credentials"),
+         QStringLiteral("Access control"), Priority::critical, Status::open,
+         QStringLiteral("Dana Ortiz"), today.addDays(-3),
+         QStringLiteral("Fails below 5 °C; swap for the heated model.")},
+    };
+    for (const PunchInsert& insert : inserts)
+        co_await service.create(insert);
+}
+
 } // namespace
 
 QCoro::Task<void> seed(AppServices& services, QUuid organizationId) {
@@ -117,6 +153,8 @@ QCoro::Task<void> seed(AppServices& services, QUuid organizationId) {
         co_await seedTurnover(*services.turnover, organizationId, firstSite);
     if (services.team)
         co_await seedTeam(*services.team, organizationId);
+    if (services.punch)
+        co_await seedPunchItems(*services.punch, organizationId, sites);
 }
 
 } // namespace DemoWorkspace

@@ -299,31 +299,42 @@ struct OverdueCase {
     std::optional<QDate> due;
     PunchItem::Status status;
     QDateTime now;
+    QTimeZone zone;
     bool overdue;
 };
 
-TEST(PunchRecord, Overdue) {
+// Due dates are calendar days: the question is whether the user's today is
+// past the due day, whatever the instant's UTC date is.
+TEST(PunchRecord, OverdueFromTheDayAfterTheDueDayInTheUsersZone) {
     const QDate day(2024, 5, 1);
-    const QDateTime start = utc(2024, 5, 1);
+    const QTimeZone utcZone(0);
+    const QTimeZone west(-11 * 3600);
+    const QTimeZone east(14 * 3600);
     const OverdueCase cases[] = {
-        {"no due date", std::nullopt, PunchItem::Status::open, start.addDays(9), false},
-        {"resolved", day, PunchItem::Status::resolved, start.addDays(9), false},
-        {"at the start of the due day", day, PunchItem::Status::open, start, false},
-        {"just after the start", day, PunchItem::Status::open, start.addMSecs(1), true},
-        {"a second before", day, PunchItem::Status::open, start.addSecs(-1), false},
-        {"in another zone, same instant", day, PunchItem::Status::open,
-         start.addSecs(1).toOffsetFromUtc(-8 * 3600), true},
+        {"no due date", std::nullopt, PunchItem::Status::open, utc(2024, 5, 9), utcZone, false},
+        {"resolved", day, PunchItem::Status::resolved, utc(2024, 5, 9), utcZone, false},
+        {"due today, late in the day", day, PunchItem::Status::open, utc(2024, 5, 1, 23, 59),
+         utcZone, false},
+        {"the next day begins", day, PunchItem::Status::open, utc(2024, 5, 2), utcZone, true},
+        {"west: UTC is past the due day, the user is still on it", day, PunchItem::Status::open,
+         utc(2024, 5, 2, 10, 59), west, false},
+        {"west: the user's next day", day, PunchItem::Status::open, utc(2024, 5, 2, 11), west,
+         true},
+        {"east: the user's next day while UTC is on the due day", day, PunchItem::Status::open,
+         utc(2024, 5, 1, 10), east, true},
+        {"east: the user's due day while UTC is the day before", day, PunchItem::Status::open,
+         utc(2024, 4, 30, 10), east, false},
     };
     for (const auto& c : cases) {
         PunchItem item{};
         item.dueDate = c.due;
         item.status = c.status;
-        EXPECT_EQ(item.isOverdueAt(c.now), c.overdue) << c.name;
+        EXPECT_EQ(item.isOverdueAt(c.now, c.zone), c.overdue) << c.name;
     }
     PunchItem past{};
     past.dueDate = QDate(2000, 1, 1);
     EXPECT_TRUE(past.isOverdue());
-    past.dueDate = QDate::currentDate().addDays(2);
+    past.dueDate = QDate::currentDate();
     EXPECT_FALSE(past.isOverdue());
 }
 

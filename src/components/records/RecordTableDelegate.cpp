@@ -6,11 +6,15 @@
 #include "theme/Icons.h"
 #include "theme/StatusPill.h"
 
+#include <QApplication>
 #include <QPainter>
 
 namespace {
 
 constexpr int kMenuIconSize = 16;
+// Fusion's own inset of item text, kept for the two-line cells it does not draw.
+constexpr int kTextMargin = 3;
+constexpr int kNoteGap = 1;
 
 CellStyle styleOf(const QModelIndex& index) {
     return CellStyle(index.data(RecordTableModel::StyleRole).toInt());
@@ -36,11 +40,19 @@ void RecordTableDelegate::initStyleOption(QStyleOptionViewItem* option,
     default:
         break;
     }
+    const QVariant tint = index.data(RecordTableModel::TintRole);
+    if (tint.isValid())
+        option->palette.setColor(QPalette::Text, tint.value<DynamicColor>().resolve(option->widget));
 }
 
 void RecordTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
     const CellStyle style = styleOf(index);
+    const QVariant note = index.data(RecordTableModel::NoteRole);
+    if (note.isValid() && style != CellStyle::pill && style != CellStyle::menu) {
+        paintWithNote(painter, option, index, note.value<CellNote>());
+        return;
+    }
     if (style != CellStyle::pill && style != CellStyle::menu) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
@@ -62,6 +74,40 @@ void RecordTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QPoint topLeft(option.rect.center().x() - kMenuIconSize / 2 + 1,
                          option.rect.center().y() - kMenuIconSize / 2 + 1);
     painter->drawPixmap(topLeft, icon);
+}
+
+void RecordTableDelegate::paintWithNote(QPainter* painter, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index, const CellNote& note) const {
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QString text = cell.text;
+    // The row's background and state as usual, the two lines drawn here.
+    cell.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+
+    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget)
+                           .adjusted(kTextMargin, 0, -kTextMargin, 0);
+    const QFont noteFont = Fonts::caption();
+    const QFontMetrics textMetrics(cell.font);
+    const QFontMetrics noteMetrics(noteFont);
+    const int height = textMetrics.height() + kNoteGap + noteMetrics.height();
+    const int top = area.top() + (area.height() - height) / 2;
+
+    painter->save();
+    painter->setFont(cell.font);
+    painter->setPen(cell.palette.color(QPalette::Text));
+    painter->drawText(QRect(area.left(), top, area.width(), textMetrics.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter,
+                      textMetrics.elidedText(text, Qt::ElideRight, area.width()));
+    painter->setFont(noteFont);
+    painter->setPen(note.color.resolve(widget));
+    painter->drawText(QRect(area.left(), top + textMetrics.height() + kNoteGap, area.width(),
+                            noteMetrics.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter,
+                      noteMetrics.elidedText(note.text, Qt::ElideRight, area.width()));
+    painter->restore();
 }
 
 QSize RecordTableDelegate::sizeHint(const QStyleOptionViewItem& option,

@@ -34,6 +34,18 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
         return column.pill ? QVariant::fromValue(column.pill(row)) : QVariant();
     case SourceRowRole:
         return QVariant::fromValue(row);
+    case TintRole:
+        if (column.tint) {
+            if (const std::optional<DynamicColor> tint = column.tint(row))
+                return QVariant::fromValue(*tint);
+        }
+        return {};
+    case NoteRole:
+        if (column.note) {
+            if (const std::optional<CellNote> note = column.note(row))
+                return QVariant::fromValue(*note);
+        }
+        return {};
     default:
         return {};
     }

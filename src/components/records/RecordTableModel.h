@@ -11,7 +11,7 @@
 class RecordTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Role { StyleRole = Qt::UserRole + 1, PillRole, SourceRowRole };
+    enum Role { StyleRole = Qt::UserRole + 1, PillRole, SourceRowRole, TintRole, NoteRole };
 
     explicit RecordTableModel(QList<RecordColumn> columns, QObject* parent = nullptr);
 

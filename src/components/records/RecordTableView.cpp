@@ -5,8 +5,12 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 namespace {
 constexpr int kRowHeight = 32;
+// Room for a text and the caption under it.
+constexpr int kRowHeightWithNotes = 44;
 } // namespace
 
 RecordTableView::RecordTableView(QList<RecordColumn> columns, QWidget* parent)
@@ -26,7 +30,9 @@ RecordTableView::RecordTableView(QList<RecordColumn> columns, QWidget* parent)
     setTextElideMode(Qt::ElideRight);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    const bool hasNotes = std::any_of(m_model->columns().cbegin(), m_model->columns().cend(),
+                                      [](const RecordColumn& column) { return bool(column.note); });
+    verticalHeader()->setDefaultSectionSize(hasNotes ? kRowHeightWithNotes : kRowHeight);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

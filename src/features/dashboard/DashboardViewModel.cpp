@@ -70,8 +70,9 @@ qsizetype DashboardViewModel::openCritical() const {
 }
 
 qsizetype DashboardViewModel::overdue() const {
-    const QDateTime now = m_clock.now();
-    return countWhere(m_punch, [&now](const PunchItem& item) { return item.isOverdueAt(now); });
+    // The user's own date, as the punch list reads it.
+    const QDate today = m_clock.now().toTimeZone(m_zone).date();
+    return countWhere(m_punch, [today](const PunchItem& item) { return item.isOverdueOn(today); });
 }
 
 qsizetype DashboardViewModel::issueAssets() const {

@@ -9,6 +9,7 @@
 #include "models/Site.h"
 #include "services/AssetsService.h"
 #include "services/PunchService.h"
+#include "models/PunchItem.h"
 #include "services/CablesService.h"
 #include "services/SitesService.h"
 #include "services/TurnoverService.h"
@@ -167,15 +168,6 @@ inline PunchItem punchRecord(PunchItem::Status status, PunchItem::Priority prior
     return item;
 }
 
-// A service of which only the whole-workspace list is scripted.
-template <typename Service, typename Record> class FakeListService : public Service {
-public:
-    explicit FakeListService(BackendClient& client) : Service(client) {}
-    FakeRecordTable<Record> table;
-    QCoro::Task<QList<Record>> list(QUuid, std::optional<QUuid>) override { return table.list(); }
-};
-
-using FakePunchListService = FakeListService<PunchService, PunchItem>;
 
 class FakeAssetsService : public AssetsService {
 public:
@@ -396,6 +388,85 @@ public:
         co_await passGate(gate);
         if (refusal)
             throw FakeError(*refusal);
+    }
+};
+
+inline PunchItem punchRecord(const QString& title,
+                             PunchItem::Priority priority = PunchItem::Priority::medium,
+                             PunchItem::Status status = PunchItem::Status::open,
+                             std::optional<QDateTime> createdAt = std::nullopt) {
+    PunchItem item;
+    item.id = QUuid::createUuid();
+    item.organizationId = QUuid::createUuid();
+    item.siteId = QUuid::createUuid();
+    item.title = title;
+    item.priority = priority;
+    item.status = status;
+    item.createdAt = std::move(createdAt);
+    return item;
+}
+
+// Writes answer with the row the backend would store: an update without a
+// due day keeps the listed row's day, a resolve changes only the status.
+class FakePunchService : public PunchService {
+public:
+    explicit FakePunchService(BackendClient& client) : PunchService(client) {}
+
+    FakeRecordTable<PunchItem> table;
+    QList<PunchInsert> inserts;
+    QList<std::pair<QUuid, PunchUpdate>> updates;
+    QList<QUuid> resolved;
+
+    QCoro::Task<QList<PunchItem>> list(QUuid, std::optional<QUuid>) override {
+        return table.list();
+    }
+    QCoro::Task<PunchItem> create(PunchInsert insert) override {
+        inserts.append(insert);
+        PunchItem item;
+        item.id = QUuid::createUuid();
+        item.organizationId = insert.organizationId;
+        item.siteId = insert.siteId;
+        item.title = insert.title;
+        item.category = insert.category;
+        item.priority = insert.priority;
+        item.status = insert.status;
+        item.assignee = insert.assignee;
+        item.dueDate = insert.dueDate;
+        item.notes = insert.notes;
+        item.createdAt = QDateTime::currentDateTimeUtc();
+        return table.write(item);
+    }
+    QCoro::Task<PunchItem> update(QUuid id, PunchUpdate changes) override {
+        updates.append({id, changes});
+        PunchItem item = stored(id);
+        item.siteId = changes.siteId;
+        item.title = changes.title;
+        item.category = changes.category;
+        item.priority = changes.priority;
+        item.status = changes.status;
+        item.assignee = changes.assignee;
+        if (changes.dueDate)
+            item.dueDate = changes.dueDate;
+        item.notes = changes.notes;
+        return table.write(item);
+    }
+    QCoro::Task<PunchItem> resolve(QUuid id) override {
+        resolved.append(id);
+        PunchItem item = stored(id);
+        item.status = PunchItem::Status::resolved;
+        return table.write(item);
+    }
+    QCoro::Task<void> remove(QUuid id) override { return table.remove(id); }
+
+private:
+    PunchItem stored(QUuid id) const {
+        for (const PunchItem& row : table.rows) {
+            if (row.id == id)
+                return row;
+        }
+        PunchItem item;
+        item.id = id;
+        return item;
     }
 };
 

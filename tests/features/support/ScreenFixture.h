@@ -63,6 +63,7 @@ protected:
         services.team = &team;
         services.organizations = &organizations;
         services.account = &account;
+        services.punch = &punch;
         services.attachTo(&window);
         run(state->bootstrap());
         ASSERT_EQ(state->phase(), Phase::Ready);
@@ -94,6 +95,7 @@ protected:
     FakeTeamService team{unreachable.client};
     FakeOrganizationService organizations{unreachable.client};
     FakeAuthService account{unreachable.client};
+    FakePunchService punch{unreachable.client};
 
     QTemporaryDir dir;
     std::unique_ptr<QSettings> settings;

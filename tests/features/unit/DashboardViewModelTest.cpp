@@ -30,7 +30,7 @@ protected:
     UnreachableClient unreachable;
     FakeSitesService sites;
     FakeAssetsService assets;
-    FakePunchListService punch;
+    FakePunchService punch;
     FakeTurnoverService turnover;
     TestClock clock;
     // Six hours from UTC, so a greeting read in UTC would be wrong; a fixed offset

@@ -28,7 +28,7 @@ protected:
     }
 
     FakeAssetsService assets{unreachable.client};
-    FakePunchListService punch{unreachable.client};
+    FakePunchService punch{unreachable.client};
     FakeTurnoverService turnover{unreachable.client};
 };
 
