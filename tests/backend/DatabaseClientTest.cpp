@@ -1,6 +1,7 @@
 #include "Fixture.h"
 #include "RunTask.h"
 #include "backend/BackendErrors.h"
+#include "support/ClosedPort.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -233,11 +234,10 @@ TEST(DatabaseClient, DatabaseErrorKeepsCodeDetailsAndHint) {
 TEST(DatabaseClient, NoServerIsATransportErrorAfterTheRepeats) {
     TestClock clock;
     InMemorySessionStore store;
-    // A port nobody listens on: every attempt fails without a reply.
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
+    // Every attempt fails without a reply.
+    const tw::test::ClosedPort closed;
+    const quint16 port = closed.port();
+    ASSERT_NE(port, 0);
     BackendClient client(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)), "k", &store,
                          &clock);
     try {

@@ -17,8 +17,11 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +86,8 @@ TEST_F(PhotoGalleryBackendTest, UploadsShowsThumbnailsAndRemoves) {
     picked.append(write(QStringLiteral("IMG_0042.HEIC"), tw::test::redHeic()));
 
     PhotoGallery view(*photos, organization.id, Photo::EntityType::asset, entity, true);
+    QSignalSpy downloads(view.findChild<QNetworkAccessManager*>(),
+                         &QNetworkAccessManager::finished);
     view.resize(520, 420);
     view.show();
     ASSERT_TRUE(waitFor([&] { return !view.viewModel().isLoading(); }));
@@ -117,9 +122,11 @@ TEST_F(PhotoGalleryBackendTest, UploadsShowsThumbnailsAndRemoves) {
         EXPECT_NEAR(tileNamed(QStringLiteral("IMG_0042.HEIC"))->image().pixelColor(5, 5).green(),
                     30, 25);
     }
-    QTest::qWait(200);
+    // All three downloads are done and decoded: the text file's gave no image.
+    ASSERT_TRUE(waitFor([&] { return downloads.size() == 3; }));
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(0);
     EXPECT_TRUE(tileNamed(QStringLiteral("notes.txt"))->image().isNull());
-    EXPECT_TRUE(tileNamed(QStringLiteral("notes.txt"))->didLoad());
 
     // A new gallery for the record reads the same list back, newest first.
     PhotoGalleryViewModel reread(*photos, organization.id, Photo::EntityType::asset, entity, true);

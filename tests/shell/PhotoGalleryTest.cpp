@@ -20,10 +20,13 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -138,14 +141,52 @@ TEST_F(PhotoGalleryTest, TileNamesItsFileAsTypedEvenWhenItLooksLikeMarkup) {
     EXPECT_EQ(shown.toPlainText(), name);
 }
 
-TEST_F(PhotoGalleryTest, ClosingTheGalleryWhileATileAwaitsItsAddressIsSafe) {
-    photos.stored = {existingPhoto("riser.jpg")};
-    photos.signedAddress = QUrl(QStringLiteral("http://127.0.0.1:9/riser.jpg"));
+// A tile can go while its address is on the way: with the whole gallery (and
+// its network access), or alone when another record's list replaces it. The
+// address that then arrives names a real picture, so the load runs on to its
+// end and must find the tile gone rather than write into it.
+TEST_F(PhotoGalleryTest, TileGoneWhileItsAddressIsOnTheWayIsLeftAlone) {
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString png = dir.filePath(QStringLiteral("riser.png"));
+    ASSERT_TRUE(red.save(png));
+    photos.signedAddress = QUrl::fromLocalFile(png);
+    photos.holdAddresses = true;
+    photos.stored = {existingPhoto("riser.png")};
     auto view = gallery(entity, true);
     ASSERT_EQ(view->grid()->tiles().size(), 1);
-    view.reset(); // the editor closes; the tile's address arrives afterwards
-    QTest::qWait(30);
-    SUCCEED();
+    QPointer<PhotoGalleryThumbnail> tile = view->grid()->tiles().first();
+    QSignalSpy downloads(view->findChild<QNetworkAccessManager*>(),
+                         &QNetworkAccessManager::finished);
+
+    // Another record without photos: the grid drops the tile, the gallery stays.
+    view->viewModel().setEntityId(QUuid::createUuid());
+    ASSERT_TRUE(waitFor([&] { return !view->viewModel().isLoading(); }));
+    EXPECT_TRUE(tile.isNull());
+    photos.addressGate.open();
+    ASSERT_TRUE(waitFor([&] { return downloads.size() == 1; }));
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(0);
+    EXPECT_EQ(photos.addressesAnswered, 1);
+    EXPECT_TRUE(view->grid()->tiles().isEmpty());
+    EXPECT_TRUE(view->errorLabel()->isHidden());
+
+    // The gallery itself closes before the next tile's address arrives.
+    FakePhotosService later(client);
+    later.signedAddress = photos.signedAddress;
+    later.holdAddresses = true;
+    later.stored = photos.stored;
+    auto closing =
+        std::make_unique<PhotoGallery>(later, org, Photo::EntityType::asset, entity, true);
+    closing->show();
+    ASSERT_TRUE(waitFor([&] { return closing->grid()->tiles().size() == 1; }));
+    QPointer<PhotoGalleryThumbnail> closingTile = closing->grid()->tiles().first();
+    closing.reset();
+    EXPECT_TRUE(closingTile.isNull());
+    later.addressGate.open();
+    ASSERT_TRUE(waitFor([&] { return later.addressesAnswered == 1; }));
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(0);
 }
 
 TEST_F(PhotoGalleryTest, FailedLoadKeepsShownPhotosAndShowsWhy) {
@@ -297,19 +338,28 @@ TEST_F(PhotoGalleryTest, DropSkipsAddressesThatAreNoLocalFiles) {
     EXPECT_TRUE(view->errorLabel()->isHidden());
 }
 
+// The earlier record's answer arrives after the later one's: it is stale and
+// must not replace what the open record shows.
 TEST_F(PhotoGalleryTest, AnotherRecordDropsTheEarlierLoad) {
-    photos.stored = {existingPhoto("first-record.jpg")};
-    PhotoGalleryViewModel model(photos, org, Photo::EntityType::punchItem, entity, true);
-    model.load();
     Photo second = existingPhoto("second-record.jpg");
     second.entityId = QUuid::createUuid();
-    photos.stored = {second};
+    photos.stored = {existingPhoto("first-record.jpg"), second};
+    photos.holdLists = true;
+    PhotoGalleryViewModel model(photos, org, Photo::EntityType::punchItem, entity, true);
+    model.load();
     model.setEntityId(second.entityId);
+    ASSERT_EQ(photos.heldLists.size(), 2);
     EXPECT_TRUE(model.isLoading());
-    ASSERT_TRUE(waitFor([&] { return !model.isLoading() && photos.listCalls == 2; }));
-    QTest::qWait(20);
+
+    photos.heldLists[1]->open();
+    ASSERT_TRUE(waitFor([&] { return photos.listsAnswered == 1; }));
+    EXPECT_FALSE(model.isLoading());
+    photos.heldLists[0]->open();
+    ASSERT_TRUE(waitFor([&] { return photos.listsAnswered == 2; }));
+    QTest::qWait(0);
     ASSERT_EQ(model.photos().size(), 1);
     EXPECT_EQ(model.photos().first().fileName, QStringLiteral("second-record.jpg"));
+    EXPECT_FALSE(model.isLoading());
 }
 
 // A record id that arrives before the gallery is first shown is read once,
