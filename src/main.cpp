@@ -2,6 +2,7 @@
 #include "app/AppState.h"
 #include "app/MainWindow.h"
 #include "app/OrganizationLoader.h"
+#include "app/ProcessAge.h"
 #include "app/UrlOpener.h"
 #include "app/WindowFactory.h"
 #include "auth/AccountGateway.h"
@@ -22,7 +23,6 @@
 #include "theme/Appearance.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTimer>
@@ -37,11 +37,11 @@ QWidget* makeShell(QWidget* parent) {
 
 // TW_STARTUP_MARKER=1 prints the time from process start to the first painted
 // window on stdout; TW_STARTUP_EXIT=1 then quits (for the start-up benchmark).
-void reportFirstPaint(MainWindow* window, const QElapsedTimer& clock) {
+void reportFirstPaint(MainWindow* window) {
     if (qEnvironmentVariableIsEmpty("TW_STARTUP_MARKER"))
         return;
-    QObject::connect(window, &MainWindow::firstPainted, window, [&clock] {
-        std::printf("tw-first-paint-ms %lld\n", static_cast<long long>(clock.elapsed()));
+    QObject::connect(window, &MainWindow::firstPainted, window, [] {
+        std::printf("tw-first-paint-ms %.0f\n", ProcessAge::elapsedMs().value_or(-1));
         std::fflush(stdout);
         if (!qEnvironmentVariableIsEmpty("TW_STARTUP_EXIT"))
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
@@ -51,8 +51,6 @@ void reportFirstPaint(MainWindow* window, const QElapsedTimer& clock) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QElapsedTimer clock;
-    clock.start();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ternwhistle"));
     QApplication::setOrganizationName(QStringLiteral("Ternwhistle"));
@@ -111,7 +109,7 @@ int main(int argc, char* argv[]) {
 
     WindowFactory windows(services, makeShell);
     MainWindow* window = windows.newMainWindow();
-    reportFirstPaint(window, clock);
+    reportFirstPaint(window);
     window->show();
     // Started from a terminal or a launcher, the program comes to the front;
     // the window manager may still decline.

@@ -173,9 +173,23 @@ TEST(Auth, RefusalsCarryTheHostedCodesAndMessages) {
     }
     const HttpReply weak = TestBackend::requestJson(
         "POST", "/auth/v1/signup",
-        {{"email", TestBackend::uniqueEmail("weak")}, {"password", "abc"}});
+        {{"email", TestBackend::uniqueEmail("weak")}, {"password", "abcde"}});
     EXPECT_EQ(weak.object().value("weak_password").toObject().value("reasons").toArray(),
               QJsonArray{"length"});
+
+    // The inside of each password limit: six characters, and 72 bytes.
+    for (const QString& password : {QString(6, 'x'), QString(72, 'x')}) {
+        const HttpReply ok = TestBackend::requestJson(
+            "POST", "/auth/v1/signup",
+            {{"email", TestBackend::uniqueEmail("edge")}, {"password", password}});
+        EXPECT_EQ(ok.status, 200) << password.size() << describe(ok).toStdString();
+    }
+    // 72 characters, but 73 bytes: bcrypt would drop the last one.
+    const HttpReply wide = TestBackend::requestJson(
+        "POST", "/auth/v1/signup",
+        {{"email", TestBackend::uniqueEmail("wide")},
+         {"password", QString(71, 'x') + QString::fromUtf8("\u00e9")}});
+    EXPECT_EQ(wide.status, 400) << describe(wide).toStdString();
 }
 
 TEST(Auth, RecoveryAnswersAlikeForKnownAndUnknownAddressesAndMailsOnlyAccounts) {
