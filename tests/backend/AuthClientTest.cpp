@@ -365,8 +365,8 @@ TEST(AuthClient, LateGrantedRefreshDoesNotRestoreAnEndedSession) {
             return ScriptedReply::json(204, "");
         });
         QSignalSpy events(&f.client->auth(), &AuthClient::authEvent);
+        // The refresh returns only once whatever it keeps is stored and announced.
         run(f.client->auth().refreshSession());
-        spin(20);
 
         for (const auto& event : events)
             EXPECT_NE(event[0].value<AuthEvent>().kind, AuthEventKind::TokenRefreshed);
@@ -484,12 +484,18 @@ TEST(AuthClient, TickerRefreshesOnlyNearExpiryAndStopsWhenInactive) {
         return sessionReply("ticked", f.clock.nowSeconds() + 3600);
     });
     f.client->auth().setApplicationActive(true);
-    EXPECT_TRUE(spinUntil([&] { return f.server.requests.size() == 1; }));
-    f.client->auth().setApplicationActive(false);
-    EXPECT_FALSE(f.client->auth().isTickerRunning());
-    spin(100); // several ticks' worth of backend time
+    // Once the refresh is kept the ticker has gone to sleep until its next tick.
+    ASSERT_TRUE(spinUntil([&] { return !f.clock.sleeps.isEmpty(); }));
     EXPECT_EQ(f.server.requests.size(), 1);
     EXPECT_EQ(run(f.client->auth().session()).accessToken, "ticked");
+    const qsizetype sleepsBefore = f.clock.sleeps.size();
+    f.client->auth().setApplicationActive(false);
+    EXPECT_FALSE(f.client->auth().isTickerRunning());
+    // That sleep ends; a ticker still running would tick and sleep again at once.
+    const double wakeAt = f.clock.nowSeconds() + 30;
+    ASSERT_TRUE(spinUntil([&] { return f.clock.nowSeconds() >= wakeAt; }));
+    EXPECT_EQ(f.clock.sleeps.size(), sleepsBefore);
+    EXPECT_EQ(f.server.requests.size(), 1);
 
     // 120 s left: 4 intervals, nothing to do.
     ClientFixture g;

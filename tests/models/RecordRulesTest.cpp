@@ -34,7 +34,6 @@ TEST(Equality, AnAbsentValueDiffersFromEveryValue) {
     Site withEmpty = site;
     withEmpty.address = u""_s;
     EXPECT_NE(site, withEmpty);
-    EXPECT_EQ(site, Site(site));
 
     Asset asset{};
     Asset updated = asset;

@@ -106,7 +106,7 @@ protected:
 
 TEST_F(PhotoGalleryTest, UnsavedRecordAsksToSaveFirstAndLoadsNothing) {
     auto view = gallery(std::nullopt, true);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(view->saveFirstLabel()->isHidden());
     EXPECT_EQ(view->saveFirstLabel()->text(),
               QStringLiteral("Save this record first to attach photos."));
@@ -314,8 +314,9 @@ TEST_F(PhotoGalleryTest, ReadOnlyRoleGetsNoUploadNoRemovalAndItsDropsAreRefused)
     QCoreApplication::sendEvent(view->dropArea(), &drop);
     EXPECT_FALSE(drop.isAccepted());
     EXPECT_FALSE(view->viewModel().isTargeted());
-    QTest::qWait(20);
-    EXPECT_TRUE(photos.uploadedPaths.isEmpty());
+    // Uploads start as the drop is handled: none was even asked for.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(photos.uploadCalls, 0);
     EXPECT_FALSE(view->viewModel().isUploading());
 }
 
@@ -333,8 +334,8 @@ TEST_F(PhotoGalleryTest, DropSkipsAddressesThatAreNoLocalFiles) {
     QMimeData imageOnly;
     imageOnly.setImageData(QImage(4, 4, QImage::Format_RGB32));
     EXPECT_TRUE(dropOn(view->dropArea(), imageOnly));
-    QTest::qWait(20);
-    EXPECT_EQ(photos.uploadedPaths.size(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(photos.uploadCalls, 1);
     EXPECT_TRUE(view->errorLabel()->isHidden());
 }
 
@@ -370,7 +371,8 @@ TEST_F(PhotoGalleryTest, IdGivenBeforeTheFirstShowIsReadOnce) {
     view.viewModel().setEntityId(entity);
     view.show();
     ASSERT_TRUE(waitFor([&] { return !view.viewModel().isLoading(); }));
-    QTest::qWait(20);
+    // A second read would have started as the gallery showed.
+    QCoreApplication::processEvents();
     EXPECT_EQ(photos.listCalls, 1);
     EXPECT_EQ(shownNames(view), QStringList{"one.jpg"});
 }
@@ -393,8 +395,10 @@ TEST_F(PhotoGalleryTest, AnotherRecordDuringAnUploadRunKeepsItsOwnList) {
     photos.stored.append(other);
     view->viewModel().setEntityId(other.entityId);
     EXPECT_TRUE(view->uploadingRow()->isHidden());
+    // The last upload's outcome is handled as it arrives.
     ASSERT_TRUE(waitFor([&] { return photos.uploadedPaths.size() == 2; }));
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(photos.uploadCalls, 3);
 
     EXPECT_EQ(photos.uploadedPaths, (QStringList{picked[0], picked[2]}));
     EXPECT_EQ(shownNames(*view), QStringList{"other.jpg"});

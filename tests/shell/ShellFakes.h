@@ -25,10 +25,12 @@ public:
     std::optional<QString> removeFailure;
     std::optional<QString> listFailure;
     QStringList uploadedPaths;
+    int uploadCalls = 0; // counted as each call starts, before it waits
     int listCalls = 0;
 
     QCoro::Task<Photo> upload(QUuid organizationId, Photo::EntityType entityType, QUuid entityId,
                               QString filePath) override {
+        ++uploadCalls;
         co_await QCoro::sleepFor(std::chrono::milliseconds(1));
         if (failing.contains(filePath))
             throw TWError::message(failing.value(filePath));
