@@ -141,12 +141,14 @@ TEST(DatabaseClient, TableReadRepeatsOn503WithGrowingDelaysThenFails) {
 }
 
 TEST(DatabaseClient, TableReadRepeatsAfterFailureWithoutReplyAnd520) {
+    // The third and last repeat still counts when it succeeds.
     ClientFixture f;
     f.server.enqueue(ScriptedReply::dropped());
     f.server.enqueue(ScriptedReply::json(520, "{}"));
+    f.server.enqueue(ScriptedReply::json(503, "{}"));
     f.server.enqueue(ScriptedReply::json(200, R"([{"id":1}])"));
     EXPECT_EQ(run(f.client->database().select("sites")), R"([{"id":1}])");
-    EXPECT_EQ(f.server.requests.size(), 3);
+    EXPECT_EQ(f.server.requests.size(), 4);
 }
 
 TEST(DatabaseClient, TableReadIsNotRepeatedOnOtherErrors) {

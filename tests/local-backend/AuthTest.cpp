@@ -214,7 +214,7 @@ TEST(Auth, TokensAndKeysAreCheckedOnEveryService) {
                                  {"iat", double(now - 7200)},
                                  {"exp", double(now + 3600)}};
     QJsonObject expired = userClaims;
-    expired["exp"] = double(now - 10);
+    expired["exp"] = double(now - 1);
     QJsonObject superuser = userClaims;
     superuser["role"] = "postgres";
     QString tampered = account.accessToken;
@@ -265,4 +265,13 @@ TEST(Auth, TokensAndKeysAreCheckedOnEveryService) {
                               {"AUTHORIZATION", TestBackend::bearer(account.accessToken)}},
                              tw::test::ApiKey::Omit);
     EXPECT_EQ(shouted.status, 200) << describe(shouted).toStdString();
+
+    // The other side of the expiry: a token with seconds left still reads.
+    QJsonObject nearlyExpired = userClaims;
+    nearlyExpired["exp"] = double(QDateTime::currentSecsSinceEpoch() + 5);
+    const HttpReply inTime = TestBackend::request(
+        "GET", "/rest/v1/sites?select=%2A", {},
+        {{"Authorization", "Bearer " + forgeToken(nearlyExpired).toUtf8()}},
+        tw::test::ApiKey::Send);
+    EXPECT_EQ(inTime.status, 200) << describe(inTime).toStdString();
 }
