@@ -1,4 +1,5 @@
 #include "RunTask.h"
+#include "ScriptedServer.h"
 #include "ShellFakes.h"
 
 #include "backend/BackendClient.h"
@@ -150,7 +151,14 @@ TEST_F(PhotoGalleryTest, TileGoneWhileItsAddressIsOnTheWayIsLeftAlone) {
     red.fill(Qt::red);
     const QString png = dir.filePath(QStringLiteral("riser.png"));
     ASSERT_TRUE(red.save(png));
-    photos.signedAddress = QUrl::fromLocalFile(png);
+    QFile picture(png);
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    const QByteArray pictureBytes = picture.readAll();
+    ScriptedServer files;
+    files.setHandler([&](const RecordedRequest&) {
+        return ScriptedReply{200, pictureBytes, {{"Content-Type", "image/png"}}, false};
+    });
+    photos.signedAddress = files.url().resolved(QUrl(QStringLiteral("/riser.png")));
     photos.holdAddresses = true;
     photos.stored = {existingPhoto("riser.png")};
     auto view = gallery(entity, true);
@@ -165,9 +173,11 @@ TEST_F(PhotoGalleryTest, TileGoneWhileItsAddressIsOnTheWayIsLeftAlone) {
     EXPECT_TRUE(tile.isNull());
     photos.addressGate.open();
     ASSERT_TRUE(waitFor([&] { return downloads.size() == 1; }));
+    // The picture is decoded off the main thread; its result then comes back
+    // to the main thread's event loop.
     QThreadPool::globalInstance()->waitForDone();
     QTest::qWait(0);
-    EXPECT_EQ(photos.addressesAnswered, 1);
+    EXPECT_EQ(files.requests.size(), 1);
     EXPECT_TRUE(view->grid()->tiles().isEmpty());
     EXPECT_TRUE(view->errorLabel()->isHidden());
 
