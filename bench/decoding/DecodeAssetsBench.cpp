@@ -1,6 +1,9 @@
-// Decoding a list of assets, as the assets screen receives it, against a bare
-// JSON parse of the same bytes. Rows per second are reported as items/s.
+// Decoding a list of assets, as the assets screen receives it, against two
+// baselines over the very same bytes: Qt's JSON parse (a document, no
+// records) and the program's own scanner walking every row without building
+// a record. Rows per second are reported as items/s.
 #include "models/Asset.h"
+#include "models/JsonScanner.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,7 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
+#include <map>
 
 namespace {
 
@@ -40,8 +43,17 @@ QByteArray assetRows(int count) {
     return out;
 }
 
-void BareParse(benchmark::State& state) {
-    const QByteArray body = assetRows(static_cast<int>(state.range(0)));
+// One reply per size, made once: every side reads the same bytes.
+const QByteArray& replyOf(int rows) {
+    static std::map<int, QByteArray> replies;
+    auto found = replies.find(rows);
+    if (found == replies.end())
+        found = replies.emplace(rows, assetRows(rows)).first;
+    return found->second;
+}
+
+void QtParse(benchmark::State& state) {
+    const QByteArray& body = replyOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         QJsonDocument doc = QJsonDocument::fromJson(body);
         benchmark::DoNotOptimize(doc);
@@ -50,8 +62,24 @@ void BareParse(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * body.size());
 }
 
+// The scan the decoder itself starts with: every row found and checked, its
+// members located, but no text converted and no record built.
+void BareScan(benchmark::State& state) {
+    const QByteArray& body = replyOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        json::RowStream rows(body);
+        json::ScannedObject row;
+        qsizetype members = 0;
+        while (rows.next(row))
+            members += qsizetype(row.members.size());
+        benchmark::DoNotOptimize(members);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * body.size());
+}
+
 void DecodeRecords(benchmark::State& state) {
-    const QByteArray body = assetRows(static_cast<int>(state.range(0)));
+    const QByteArray& body = replyOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         QList<Asset> rows = json::decodeList<Asset>(body);
         benchmark::DoNotOptimize(rows);
@@ -62,13 +90,12 @@ void DecodeRecords(benchmark::State& state) {
 
 } // namespace
 
-// Each size runs its bare parse and its decode back to back, so both see the
-// same heap state.
+// Each size runs its baselines and its decode back to back, with the
+// allocator as the program has it.
 void registerAll() {
     for (int rows : {1000, 10000, 100000}) {
-        benchmark::RegisterBenchmark("BareParse", BareParse)
-            ->Arg(rows)
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("QtParse", QtParse)->Arg(rows)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BareScan", BareScan)->Arg(rows)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("DecodeRecords", DecodeRecords)
             ->Arg(rows)
             ->Unit(benchmark::kMillisecond);
@@ -76,10 +103,6 @@ void registerAll() {
 }
 
 int main(int argc, char** argv) {
-    // Replies of 100,000 rows need tens of megabytes; without this glibc maps
-    // and unmaps them per iteration and the page faults swamp what is measured.
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     registerAll();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

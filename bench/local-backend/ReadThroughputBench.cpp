@@ -1,12 +1,21 @@
 // Throughput of an authenticated read of 100 rows through the local backend,
-// beside the same query sent straight to PostgreSQL with libpq.
+// beside the same database work done straight through libpq: the statement the
+// server builds for that request, sent with the caller's settings in one
+// pipelined, prepared round trip, and its rows rendered to the same JSON. The
+// ratio is then the server's own cost: HTTP, the token check, routing and
+// query building.
 //
 // The benchmark starts its own backend (fresh data folder, free port) pinned
 // with everything it spawns to one CPU, so server, database and client share
 // one core. Run: build/bench/local-backend/tw_local_backend_bench
 
+#include "Caller.h"
+#include "Catalog.h"
+#include "Http.h"
 #include "Jwt.h"
 #include "Pg.h"
+#include "RestQuery.h"
+#include "RowJson.h"
 #include "support/TestBackend.h"
 
 #include <benchmark/benchmark.h>
@@ -184,27 +193,39 @@ QByteArray tokenClaims() {
                                   QByteArray::Base64UrlEncoding);
 }
 
-// The same read straight through libpq: the same role, claims (those of the
-// user's access token) and row rules, rows returned as PostgreSQL's text.
+// The same read straight through libpq: the statement the server makes of the
+// request above, run as the same caller (role, the access token's claims as
+// signed, user id) in one pipelined batch of prepared statements, and the
+// rows rendered to JSON by the server's own renderer.
 void BM_DirectRead(benchmark::State& state) {
     lb::PgConnection db(fixture->conninfo);
     db.connect();
-    const QByteArray claims = tokenClaims();
-    int rows = 0;
-    for (auto _ : state) {
-        lb::PgTransaction tx(db);
-        db.exec("select set_config('role', 'authenticated', true), "
-                "set_config('request.jwt.claims', $1, true), "
-                "set_config('request.jwt.claim.sub', $2, true)",
-                {lb::PgParam::utf8(claims), lb::PgParam::text(fixture->userId)});
-        const lb::PgResult r = db.exec("select * from public.sites where organization_id = $1 "
-                                       "order by name asc nulls last limit 100",
-                                       {lb::PgParam::text(fixture->org)});
-        tx.commit();
-        rows = r.rows();
-        benchmark::DoNotOptimize(rows);
+    lb::Catalog catalog(db);
+    const lb::TableInfo* sites = catalog.table(QStringLiteral("sites"));
+    lb::HttpRequest request;
+    request.method = "GET";
+    request.query = lb::HttpRequest::parseQuery("select=%2A&organization_id=eq." +
+                                                fixture->org.toUtf8() +
+                                                "&order=name.asc.nullslast&limit=100");
+    lb::RestQuery q;
+    if (!sites || lb::parseRestQuery(request, *sites, "_t", true, q)) {
+        state.SkipWithError("the request does not build");
+        return;
     }
-    if (rows != kRows)
+    const QByteArray sql = "with _w as (select _t.* from public." +
+                           lb::PgConnection::quoteIdent(sites->name) + " as _t" + q.where +
+                           q.orderBy + q.limit + ") select " + q.selectList + " from _w";
+    lb::Caller caller;
+    caller.role = "authenticated";
+    caller.claimsJson = tokenClaims();
+    caller.userId = fixture->userId;
+    QByteArray body;
+    for (auto _ : state) {
+        const lb::PgResult rows = lb::runAsCaller(db, caller, sql, q.params).at(1);
+        body = lb::rowsToJson(rows);
+        benchmark::DoNotOptimize(body.data());
+    }
+    if (QJsonDocument::fromJson(body).array().size() != kRows)
         state.SkipWithError("wrong number of rows");
     state.SetItemsProcessed(state.iterations());
 }

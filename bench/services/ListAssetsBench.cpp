@@ -24,8 +24,9 @@
 #include <cstdio>
 #include <map>
 
+#include <malloc.h>
+
 #include <sys/resource.h>
-#include <unistd.h>
 
 using namespace services_test;
 
@@ -76,13 +77,11 @@ Fixture& fixtureFor(int count) {
     return fixtures().emplace(count, std::move(f)).first->second;
 }
 
-// Memory the process holds, in MB: what the user's system sees it keep.
-double residentMegabytes() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1e6 : 0;
+// Bytes the heap has handed out and not had back, small blocks and mapped
+// ones alike.
+double heapInUseBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks) + double(info.hblkhd);
 }
 
 void BM_AssetsServiceList(benchmark::State& state) {
@@ -91,8 +90,13 @@ void BM_AssetsServiceList(benchmark::State& state) {
     AssetsService assets(f.owner.client());
     struct rusage before {};
     getrusage(RUSAGE_SELF, &before);
+    double heldBytes = 0;
     for (auto _ : state) {
+        const double heapBefore = heapInUseBytes();
         const QList<Asset> rows = run(assets.list(f.owner.orgId()), 120000);
+        // What the screen holds while it shows the list: the records, measured
+        // as the heap's growth across the call with them still alive.
+        heldBytes += heapInUseBytes() - heapBefore;
         if (rows.size() != count)
             state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(rows.data());
@@ -103,8 +107,7 @@ void BM_AssetsServiceList(benchmark::State& state) {
     // far more inside a virtual machine.
     state.counters["faults_k"] =
         double(after.ru_minflt - before.ru_minflt) / 1000.0 / double(state.iterations());
-    // Measured with the records gone, as after leaving the screen.
-    state.counters["kept_MB"] = residentMegabytes();
+    state.counters["held_MB"] = heldBytes / 1e6 / double(state.iterations());
 }
 
 // The same read through the client's request layer without decoding, to tell
@@ -125,7 +128,7 @@ void BM_ClientRequestOnly(benchmark::State& state) {
 void BM_CurlSameRequest(benchmark::State& state) {
     Fixture& f = fixtureFor(int(state.range(0)));
     QStringList args{QStringLiteral("-sS"), QStringLiteral("--fail"), QStringLiteral("-o"),
-                     QStringLiteral("/dev/null"), QStringLiteral("--compressed")};
+                     QStringLiteral("/dev/null")};
     for (const QByteArray& h : f.headers)
         args << QStringLiteral("-H") << QString::fromUtf8(h);
     args << QString::fromUtf8(f.url);

@@ -4,6 +4,7 @@
 
 #include <QMetaProperty>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -325,25 +326,57 @@ TEST(AppStateTheme, ChoiceIsStoredAtOnceAndSignalledOnlyOnChange) {
     EXPECT_EQ(again.value(QStringLiteral("tw.theme")).toString(), QStringLiteral("system"));
 }
 
-// Every observable field, in the order the state declares them, can be read
-// and watched through the meta-object, as generic bindings do.
-TEST(AppStateFields, ObservableInDeclarationOrder) {
+// Generic bindings read and watch the state through the meta-object only:
+// every change a user sees must reach them through each field's own notify
+// signal, with the new value readable by name.
+TEST(AppStateFields, EveryChangeIsSeenThroughTheMetaObject) {
     Harness h;
     h.make();
     const QMetaObject* meta = h.state->metaObject();
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
     QStringList names;
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
-        EXPECT_TRUE(property.hasNotifySignal()) << property.name();
         names.append(QString::fromLatin1(property.name()));
+        ASSERT_TRUE(property.hasNotifySignal()) << property.name();
+        spies.push_back(std::make_unique<QSignalSpy>(h.state.get(), property.notifySignal()));
     }
-    EXPECT_EQ(names, (QStringList{"phase", "currentUser", "organization", "membership", "theme",
-                                  "pendingQuickAction", "isRefreshing"}));
-    QSignalSpy pending(h.state.get(), &AppState::pendingQuickActionChanged);
+    const auto count = [&](const char* name) {
+        return int(spies[size_t(names.indexOf(QLatin1String(name)))]->count());
+    };
+    const auto read = [&](const char* name) { return h.state->property(name); };
+
+    // Signing in moves the phase and fills the user, workspace and membership.
+    const AuthUser a = user(kUserA, "a@example.com");
+    h.auth.stored = sessionFor(a);
+    h.loader.result = workspace("Acme");
+    h.boot();
+    for (const char* name : {"phase", "currentUser", "organization", "membership"}) {
+        SCOPED_TRACE(name);
+        EXPECT_GE(count(name), 1);
+    }
+    EXPECT_EQ(read("phase").value<Phase>(), Phase::Ready);
+    EXPECT_EQ(read("currentUser").value<std::optional<AuthUser>>(), a);
+    EXPECT_EQ(read("organization").value<std::optional<Organization>>()->name,
+              QStringLiteral("Acme"));
+    EXPECT_TRUE(read("membership").value<std::optional<OrganizationMember>>().has_value());
+
+    h.state->setTheme(AppTheme::Dark);
+    EXPECT_EQ(count("theme"), 1);
+    EXPECT_EQ(read("theme").value<AppTheme>(), AppTheme::Dark);
+
     ASSERT_TRUE(h.state->setProperty("pendingQuickAction",
                                      QVariant::fromValue(std::optional(QuickAction::NewAsset))));
+    EXPECT_EQ(count("pendingQuickAction"), 1);
     EXPECT_EQ(h.state->pendingQuickAction(), QuickAction::NewAsset);
-    EXPECT_EQ(pending.count(), 1);
+
+    // A refresh is seen starting and ending.
+    h.loader.hold = true;
+    auto refreshing = h.state->refreshAll();
+    EXPECT_TRUE(read("isRefreshing").toBool());
+    h.loader.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !read("isRefreshing").toBool(); }, 5000));
+    EXPECT_EQ(count("isRefreshing"), 2);
 }
 
 TEST(AppStateLookup, ViewsFindTheStateThroughTheirWindow) {

@@ -24,6 +24,7 @@ public:
     QStringList sent;
     std::optional<QString> failure;
     bool hold = false;
+    int answered = 0;
 
     QCoro::Task<void> signIn(const QString& email, const QString& password) override {
         return answer(QStringLiteral("signIn ") + email + QLatin1Char(' ') + password);
@@ -44,6 +45,7 @@ private:
         sent.append(request);
         if (hold)
             co_await qCoro(this, &FakeGateway::released);
+        ++answered;
         if (failure)
             throw FakeError(*failure);
     }
@@ -176,8 +178,11 @@ TEST(AuthForm, OutcomeAfterTheScreenIsGoneTouchesNothing) {
     model.reset();
     gateway.failure = QStringLiteral("late");
     gateway.release();
-    settle(); // would crash writing into the destroyed model
-    SUCCEED();
+    settle();
+    // The late failure reached the form's code after the form was gone; under
+    // the address checker a write into it fails the run.
+    EXPECT_EQ(gateway.answered, 1);
+    EXPECT_EQ(gateway.sent.size(), 1);
 }
 
 TEST(AuthScreen, BindsTheFormAndOnlyTheButtonSubmits) {

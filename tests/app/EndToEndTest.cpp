@@ -13,9 +13,9 @@
 #include "backend/SessionStore.h"
 #include "services/AuthService.h"
 #include "services/OrganizationService.h"
+#include "support/ClosedPort.h"
 #include "support/TestBackend.h"
 
-#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -173,13 +173,9 @@ TEST(EndToEnd, SigningOutForgetsTheSessionAndSigningInFindsTheWorkspace) {
 
 // A backend that is not there: the form reports it and the state stays put.
 TEST(EndToEnd, SignInWithTheBackendDownShowsTheErrorAndFreesTheForm) {
-    // A port nobody listens on: bound, then released.
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        port = probe.serverPort();
-    }
+    const tw::test::ClosedPort closed;
+    const quint16 port = closed.port();
+    ASSERT_NE(port, 0);
     InMemorySessionStore store;
     TempSettings settings;
     ProgramRun run(store, *settings.settings, QStringLiteral("http://127.0.0.1:%1").arg(port),

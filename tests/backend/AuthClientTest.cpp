@@ -148,19 +148,42 @@ TEST(AuthClient, RequestWireForms) {
     }
 }
 
-TEST(AuthClient, SignInRepeatsOn500ThenReadsUnexpectedError) {
-    ClientFixture f;
-    f.server.setHandler([](const RecordedRequest&) {
-        return ScriptedReply{500, "<html>down</html>", {}, false};
-    });
-    try {
-        run(f.client->auth().signIn("a@b.c", "pw"));
-        FAIL();
-    } catch (const AuthError& error) {
-        EXPECT_EQ(error.description(), "Unexpected error");
+TEST(AuthClient, SignInRepeatsGatewayFailuresTwiceThenReadsUnexpectedError) {
+    // Every status the gateway answers for a server that is down or slow is
+    // worth two more tries; its neighbours are the server's own answer.
+    const struct {
+        int status;
+        bool repeated;
+    } cases[] = {{408, true},  {500, true},  {502, true},  {503, true},  {504, true},
+                 {520, true},  {521, true},  {522, true},  {523, true},  {524, true},
+                 {530, true},  {400, false}, {429, false}, {501, false}, {505, false},
+                 {525, false}, {531, false}};
+    for (const auto& c : cases) {
+        ClientFixture f;
+        f.server.setHandler([&](const RecordedRequest&) {
+            return ScriptedReply{c.status, "<html>down</html>", {}, false};
+        });
+        try {
+            run(f.client->auth().signIn("a@b.c", "pw"));
+            ADD_FAILURE() << c.status;
+        } catch (const AuthError& error) {
+            EXPECT_EQ(error.description(), "Unexpected error") << c.status;
+        }
+        EXPECT_EQ(f.server.requests.size(), c.repeated ? 3 : 1) << c.status;
+        EXPECT_EQ(f.clock.sleeps, c.repeated
+                                      ? (QList<std::chrono::milliseconds>{500ms, 1000ms})
+                                      : QList<std::chrono::milliseconds>{})
+            << c.status;
     }
+}
+
+TEST(AuthClient, SecondRepeatThatSucceedsSignsIn) {
+    ClientFixture f;
+    f.server.enqueue(ScriptedReply{503, "busy", {}, false});
+    f.server.enqueue(ScriptedReply{503, "busy", {}, false});
+    f.server.enqueue(sessionReply("third-time", f.clock.nowSeconds() + 3600));
+    EXPECT_EQ(run(f.client->auth().signIn("a@b.c", "pw")).accessToken, "third-time");
     EXPECT_EQ(f.server.requests.size(), 3);
-    EXPECT_EQ(f.clock.sleeps, (QList<std::chrono::milliseconds>{500ms, 1000ms}));
 }
 
 TEST(AuthClient, RefusedSignInIsNotRepeated) {
@@ -188,9 +211,17 @@ TEST(AuthClient, SessionLookupWithoutSessionIsMissing) {
     EXPECT_TRUE(f.server.requests.isEmpty());
 }
 
-TEST(AuthClient, SessionWithTimeLeftIsUsedWithoutARequest) {
+TEST(AuthClient, SessionWithThirtySecondsLeftIsUsedWithoutARequest) {
+    // Just under the margin the lookup refreshes first.
+    {
+        ClientFixture f;
+        f.keepSession("kept", 29.9);
+        f.server.enqueue(sessionReply("refreshed", f.clock.nowSeconds() + 3600));
+        EXPECT_EQ(run(f.client->auth().session()).accessToken, "refreshed");
+        EXPECT_EQ(f.server.requests.size(), 1);
+    }
     ClientFixture f;
-    f.keepSession("kept", 31);
+    f.keepSession("kept", 30);
     EXPECT_EQ(run(f.client->auth().session()).accessToken, "kept");
     EXPECT_TRUE(f.server.requests.isEmpty());
     ASSERT_TRUE(f.client->auth().currentUser());
@@ -311,6 +342,46 @@ TEST(AuthClient, LateRefusalOfAnOldRefreshKeepsTheNewSignIn) {
     EXPECT_TRUE(f.store.value(f.sessionKey())->contains("\"new\""));
 }
 
+// A refresh the server grants after the user signed out, or after another
+// sign-in, must not bring its session back: not in memory, not in the store.
+TEST(AuthClient, LateGrantedRefreshDoesNotRestoreAnEndedSession) {
+    const struct {
+        const char* name;
+        bool signsInAgain;
+    } cases[] = {{"signed out meanwhile", false}, {"another sign-in meanwhile", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClientFixture f;
+        f.keepSession("old", 10, "refresh-old");
+        f.server.setHandler([&](const RecordedRequest& r) {
+            if (r.target == "/auth/v1/token?grant_type=refresh_token") {
+                run(f.client->auth().signOut());
+                if (c.signsInAgain)
+                    run(f.client->auth().signIn("b@b.c", "pw"));
+                return sessionReply("refreshed-old", f.clock.nowSeconds() + 3600, "refresh-3");
+            }
+            if (r.target == "/auth/v1/token?grant_type=password")
+                return sessionReply("new", f.clock.nowSeconds() + 3600, "refresh-new");
+            return ScriptedReply::json(204, "");
+        });
+        QSignalSpy events(&f.client->auth(), &AuthClient::authEvent);
+        // The refresh returns only once whatever it keeps is stored and announced.
+        run(f.client->auth().refreshSession());
+
+        for (const auto& event : events)
+            EXPECT_NE(event[0].value<AuthEvent>().kind, AuthEventKind::TokenRefreshed);
+        const std::optional<QByteArray> stored = f.store.value(f.sessionKey());
+        if (c.signsInAgain) {
+            EXPECT_EQ(run(f.client->auth().session()).accessToken, "new");
+            ASSERT_TRUE(stored);
+            EXPECT_TRUE(stored->contains("\"new\"")) << stored->toStdString();
+        } else {
+            EXPECT_FALSE(f.client->auth().currentUser());
+            EXPECT_FALSE(stored) << stored.value_or("").toStdString();
+        }
+    }
+}
+
 TEST(AuthClient, SignOutWithoutSessionSendsNothing) {
     ClientFixture f;
     run(f.client->auth().signOut());
@@ -406,23 +477,29 @@ TEST(AuthClient, SignUpWithImmediateSessionSignsIn) {
 }
 
 TEST(AuthClient, TickerRefreshesOnlyNearExpiryAndStopsWhenInactive) {
-    // 100 s left: (100 / 30) truncates to 3, so the first tick, at once, refreshes.
+    // 119.9 s left: (119.9 / 30) truncates to 3, so the first tick, at once, refreshes.
     ClientFixture f;
-    f.keepSession("old", 100);
+    f.keepSession("old", 119.9);
     f.server.setHandler([&](const RecordedRequest&) {
         return sessionReply("ticked", f.clock.nowSeconds() + 3600);
     });
     f.client->auth().setApplicationActive(true);
-    EXPECT_TRUE(spinUntil([&] { return f.server.requests.size() == 1; }));
-    f.client->auth().setApplicationActive(false);
-    EXPECT_FALSE(f.client->auth().isTickerRunning());
-    spin(100); // several ticks' worth of backend time
+    // Once the refresh is kept the ticker has gone to sleep until its next tick.
+    ASSERT_TRUE(spinUntil([&] { return !f.clock.sleeps.isEmpty(); }));
     EXPECT_EQ(f.server.requests.size(), 1);
     EXPECT_EQ(run(f.client->auth().session()).accessToken, "ticked");
+    const qsizetype sleepsBefore = f.clock.sleeps.size();
+    f.client->auth().setApplicationActive(false);
+    EXPECT_FALSE(f.client->auth().isTickerRunning());
+    // That sleep ends; a ticker still running would tick and sleep again at once.
+    const double wakeAt = f.clock.nowSeconds() + 30;
+    ASSERT_TRUE(spinUntil([&] { return f.clock.nowSeconds() >= wakeAt; }));
+    EXPECT_EQ(f.clock.sleeps.size(), sleepsBefore);
+    EXPECT_EQ(f.server.requests.size(), 1);
 
-    // 130 s left: 4 intervals, nothing to do.
+    // 120 s left: 4 intervals, nothing to do.
     ClientFixture g;
-    g.keepSession("old", 130);
+    g.keepSession("old", 120);
     g.server.setHandler([](const RecordedRequest&) { return ScriptedReply::json(500, "{}"); });
     g.client->auth().setApplicationActive(true);
     spinUntil([&] { return !g.clock.sleeps.isEmpty(); });

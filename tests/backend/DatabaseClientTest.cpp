@@ -1,6 +1,7 @@
 #include "Fixture.h"
 #include "RunTask.h"
 #include "backend/BackendErrors.h"
+#include "support/ClosedPort.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -154,12 +155,14 @@ TEST(DatabaseClient, TableReadRepeatsOn503WithGrowingDelaysThenFails) {
 }
 
 TEST(DatabaseClient, TableReadRepeatsAfterFailureWithoutReplyAnd520) {
+    // The third and last repeat still counts when it succeeds.
     ClientFixture f;
     f.server.enqueue(ScriptedReply::dropped());
     f.server.enqueue(ScriptedReply::json(520, "{}"));
+    f.server.enqueue(ScriptedReply::json(503, "{}"));
     f.server.enqueue(ScriptedReply::json(200, R"([{"id":1}])"));
     EXPECT_EQ(run(f.client->database().select("sites")), R"([{"id":1}])");
-    EXPECT_EQ(f.server.requests.size(), 3);
+    EXPECT_EQ(f.server.requests.size(), 4);
 }
 
 TEST(DatabaseClient, TableReadIsNotRepeatedOnOtherErrors) {
@@ -247,11 +250,10 @@ TEST(DatabaseClient, DatabaseErrorKeepsCodeDetailsAndHint) {
 TEST(DatabaseClient, NoServerIsATransportErrorAfterTheRepeats) {
     TestClock clock;
     InMemorySessionStore store;
-    // A port nobody listens on: every attempt fails without a reply.
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
+    // Every attempt fails without a reply.
+    const tw::test::ClosedPort closed;
+    const quint16 port = closed.port();
+    ASSERT_NE(port, 0);
     BackendClient client(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)), "k", &store,
                          &clock);
     try {

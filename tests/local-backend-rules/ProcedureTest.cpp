@@ -340,6 +340,8 @@ TEST(WorkspaceBoundary, RowsCannotBeTiedToOrMovedIntoAnotherWorkspace) {
 
     // Whole-table reads without filters still stop at the workspace's edge.
     const Reply everything = get(outsider, QStringLiteral("sites?select=*"));
+    ASSERT_TRUE(everything.ok()) << everything.describe().toStdString();
+    ASSERT_FALSE(everything.rows().isEmpty()); // the outsider's own workspace has a site
     for (const QJsonValue& row : everything.rows())
         EXPECT_EQ(row.toObject().value("organization_id").toString().toUpper(),
                   w.outsiderWorkspaceId.toUpper());

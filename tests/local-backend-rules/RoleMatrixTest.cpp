@@ -176,14 +176,39 @@ std::vector<Operation> operations() {
              return sql1("select complete from public.turnover_checklist where id = $1", {id}) ==
                     "t";
          }});
-    ops.push_back(
-        {"reword checklist item", Need::Write, [](const Workspace& w, const Actor& a) {
-             const QString id = seed::record(QStringLiteral("turnover_checklist"), w.id, w.siteId);
-             expectClean(update(a.user, QStringLiteral("turnover_checklist"), id,
-                                {{"item", "Reworded"}, {"complete", true}, {"sort_order", 3}}));
-             return sql1("select item from public.turnover_checklist where id = $1", {id}) ==
-                    "Reworded";
-         }});
+    // Every other column is the writers' alone, each judged on its own: a
+    // member ticking an item must not also reword it, reorder it, move it to
+    // another site or back-date it.
+    const struct {
+        const char* column;
+        std::function<QString(const Workspace&)> value;
+    } checklistEdits[] = {
+        {"item", [](const Workspace&) { return QStringLiteral("Reworded"); }},
+        {"sort_order", [](const Workspace&) { return QStringLiteral("7"); }},
+        {"site_id", [](const Workspace& w) { return seed::site(w.id); }},
+        {"created_at", [](const Workspace&) { return QStringLiteral("2001-02-03T04:05:06+00:00"); }},
+    };
+    for (const auto& edit : checklistEdits) {
+        const QString column = QString::fromLatin1(edit.column);
+        const auto value = edit.value;
+        ops.push_back(
+            {"tick and change checklist " + column, Need::Write,
+             [column, value](const Workspace& w, const Actor& a) {
+                 const QString id =
+                     seed::record(QStringLiteral("turnover_checklist"), w.id, w.siteId);
+                 const QString changed = value(w);
+                 QJsonObject body{{"item", "Walkthrough"}, {"complete", true}, {"sort_order", 3}};
+                 body.insert(column, column == QLatin1String("sort_order")
+                                         ? QJsonValue(changed.toInt())
+                                         : QJsonValue(changed));
+                 expectClean(update(a.user, QStringLiteral("turnover_checklist"), id, body));
+                 // The column names come from the fixed list above.
+                 const QByteArray sql =
+                     "select count(*) from public.turnover_checklist where id = $1 and " +
+                     column.toLatin1() + " = $2";
+                 return sql1(sql.constData(), {id, changed}) == "1";
+             }});
+    }
 
     // Photo rows: added and removed by uploaders, never changed.
     ops.push_back({"insert photos", Need::Upload, [](const Workspace& w, const Actor& a) {

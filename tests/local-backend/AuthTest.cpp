@@ -173,9 +173,23 @@ TEST(Auth, RefusalsCarryTheHostedCodesAndMessages) {
     }
     const HttpReply weak = TestBackend::requestJson(
         "POST", "/auth/v1/signup",
-        {{"email", TestBackend::uniqueEmail("weak")}, {"password", "abc"}});
+        {{"email", TestBackend::uniqueEmail("weak")}, {"password", "abcde"}});
     EXPECT_EQ(weak.object().value("weak_password").toObject().value("reasons").toArray(),
               QJsonArray{"length"});
+
+    // The inside of each password limit: six characters, and 72 bytes.
+    for (const QString& password : {QString(6, 'x'), QString(72, 'x')}) {
+        const HttpReply ok = TestBackend::requestJson(
+            "POST", "/auth/v1/signup",
+            {{"email", TestBackend::uniqueEmail("edge")}, {"password", password}});
+        EXPECT_EQ(ok.status, 200) << password.size() << describe(ok).toStdString();
+    }
+    // 72 characters, but 73 bytes: bcrypt would drop the last one.
+    const HttpReply wide = TestBackend::requestJson(
+        "POST", "/auth/v1/signup",
+        {{"email", TestBackend::uniqueEmail("wide")},
+         {"password", QString(71, 'x') + QString::fromUtf8("\u00e9")}});
+    EXPECT_EQ(wide.status, 400) << describe(wide).toStdString();
 }
 
 TEST(Auth, RecoveryAnswersAlikeForKnownAndUnknownAddressesAndMailsOnlyAccounts) {
@@ -200,7 +214,7 @@ TEST(Auth, TokensAndKeysAreCheckedOnEveryService) {
                                  {"iat", double(now - 7200)},
                                  {"exp", double(now + 3600)}};
     QJsonObject expired = userClaims;
-    expired["exp"] = double(now - 10);
+    expired["exp"] = double(now - 1);
     QJsonObject superuser = userClaims;
     superuser["role"] = "postgres";
     QString tampered = account.accessToken;
@@ -251,4 +265,13 @@ TEST(Auth, TokensAndKeysAreCheckedOnEveryService) {
                               {"AUTHORIZATION", TestBackend::bearer(account.accessToken)}},
                              tw::test::ApiKey::Omit);
     EXPECT_EQ(shouted.status, 200) << describe(shouted).toStdString();
+
+    // The other side of the expiry: a token with seconds left still reads.
+    QJsonObject nearlyExpired = userClaims;
+    nearlyExpired["exp"] = double(QDateTime::currentSecsSinceEpoch() + 5);
+    const HttpReply inTime = TestBackend::request(
+        "GET", "/rest/v1/sites?select=%2A", {},
+        {{"Authorization", "Bearer " + forgeToken(nearlyExpired).toUtf8()}},
+        tw::test::ApiKey::Send);
+    EXPECT_EQ(inTime.status, 200) << describe(inTime).toStdString();
 }

@@ -64,6 +64,33 @@ protected:
     QString org;
 };
 
+// Both limits on either side: keys are counted in UTF-8 bytes, not characters,
+// and a file exactly at the cap is still taken.
+TEST_F(Storage, KeysUpTo1024BytesAndFilesUpToTheCapAreTaken) {
+    const QString base = newPath(QString());
+    const auto padded = [&](int asciiBytes, const QString& tail) {
+        return base + QString(asciiBytes - int(base.toUtf8().size()), 'k') + tail;
+    };
+    const struct {
+        const char* name;
+        QString path;
+        int status;
+    } cases[] = {
+        {"1024 bytes", padded(1020, ".jpg"), 200},
+        {"1025 bytes", padded(1021, ".jpg"), 400},
+        {"1024 characters in 1025 bytes", padded(1023, QString::fromUtf8("\u00e9")), 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpReply r = upload(encoded(c.path), "kkk");
+        EXPECT_EQ(r.status, c.status) << describe(r).toStdString();
+    }
+
+    const HttpReply atCap =
+        upload(encoded(newPath("cap.jpg")), QByteArray(tw::limits::kUploadCapBytes, 'x'));
+    EXPECT_EQ(atCap.status, 200) << describe(atCap).toStdString();
+}
+
 } // namespace
 
 TEST_F(Storage, UploadSignDownloadAndRemove) {

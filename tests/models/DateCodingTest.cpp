@@ -144,9 +144,12 @@ TEST_F(AppDateDisplay, NoneIsEmDash) {
 
 TEST_F(AppDateDisplay, MediumDateInUsEnglish) {
     EXPECT_EQ(AppDate::displayDay(QDate(2024, 3, 5)), u"Mar 5, 2024"_s);
-    // An instant is shown on its local day; noon UTC is the same day in every zone
-    // from UTC-11 to UTC+11.
-    EXPECT_EQ(AppDate::display(utc(2024, 3, 5, 12)), u"Mar 5, 2024"_s);
+    // An instant is shown on its local day: the first and last half hour of a
+    // local day fall on the UTC day before or after it in a zone far from UTC.
+    for (const QTime time : {QTime(0, 30), QTime(23, 30)}) {
+        const QDateTime local(QDate(2024, 3, 5), time, Qt::LocalTime);
+        EXPECT_EQ(AppDate::display(local.toUTC()), u"Mar 5, 2024"_s) << time.toString().toStdString();
+    }
 }
 
 TEST(AppDateMedium, OtherLocalesKeepTheirOrderWithoutWeekday) {

@@ -34,7 +34,6 @@ TEST(Equality, AnAbsentValueDiffersFromEveryValue) {
     Site withEmpty = site;
     withEmpty.address = u""_s;
     EXPECT_NE(site, withEmpty);
-    EXPECT_EQ(site, Site(site));
 
     Asset asset{};
     Asset updated = asset;
@@ -93,48 +92,135 @@ TEST(Hashing, FollowsEqualityOverEveryField) {
     noLength.lengthFt.reset();
     expectHashFollowsEquality(cable, negativeZero, noLength);
 
-    Asset asset{};
-    Asset issue = asset;
-    issue.status = Asset::Status::issue;
-    expectHashFollowsEquality(asset, Asset(asset), issue);
+}
 
-    PunchItem punch{};
-    punch.dueDate = QDate(2024, 5, 1);
-    PunchItem later = punch;
-    later.dueDate = QDate(2024, 5, 2);
-    expectHashFollowsEquality(punch, PunchItem(punch), later);
+// Each change touches one field; equality and the hash must both see it, or a
+// set or map would fold two different records into one.
+template <typename Record>
+using FieldChanges = std::initializer_list<std::pair<const char*, std::function<void(Record&)>>>;
 
-    TurnoverItem item{};
-    TurnoverItem done = item;
-    done.complete = true;
-    expectHashFollowsEquality(item, TurnoverItem(item), done);
+template <typename Record>
+void expectEveryFieldCounts(const Record& base, FieldChanges<Record> changes) {
+    for (const auto& [field, change] : changes) {
+        Record changed = base;
+        change(changed);
+        EXPECT_NE(base, changed) << field;
+        EXPECT_NE(qHash(base), qHash(changed)) << field;
+        EXPECT_NE(qHash(base, 7), qHash(changed, 7)) << field;
+        EXPECT_EQ(QSet<Record>({base, changed, Record(changed)}).size(), 2) << field;
+    }
+}
 
-    Photo photo{};
-    Photo uploaded = photo;
-    uploaded.uploadedBy = kA;
-    expectHashFollowsEquality(photo, Photo(photo), uploaded);
+const QDateTime kStamp = utc(2024, 5, 1, 12, 30);
+const QString kText = u"x"_s;
 
+TEST(Hashing, EveryFieldOfEveryRecordCounts) {
+    expectEveryFieldCounts<Site>({}, {
+        {"id", [](Site& r) { r.id = kA; }},
+        {"organizationId", [](Site& r) { r.organizationId = kA; }},
+        {"name", [](Site& r) { r.name = kText; }},
+        {"address", [](Site& r) { r.address = kText; }},
+        {"status", [](Site& r) { r.status = Site::Status::closed; }},
+        {"createdAt", [](Site& r) { r.createdAt = kStamp; }},
+    });
+    expectEveryFieldCounts<Asset>({}, {
+        {"id", [](Asset& r) { r.id = kA; }},
+        {"organizationId", [](Asset& r) { r.organizationId = kA; }},
+        {"siteId", [](Asset& r) { r.siteId = kA; }},
+        {"type", [](Asset& r) { r.type = kText; }},
+        {"model", [](Asset& r) { r.model = kText; }},
+        {"serial", [](Asset& r) { r.serial = kText; }},
+        {"ip", [](Asset& r) { r.ip = kText; }},
+        {"location", [](Asset& r) { r.location = kText; }},
+        {"status", [](Asset& r) { r.status = Asset::Status::issue; }},
+        {"notes", [](Asset& r) { r.notes = kText; }},
+        {"createdAt", [](Asset& r) { r.createdAt = kStamp; }},
+        {"updatedAt", [](Asset& r) { r.updatedAt = kStamp; }},
+    });
+    expectEveryFieldCounts<Cable>({}, {
+        {"id", [](Cable& r) { r.id = kA; }},
+        {"organizationId", [](Cable& r) { r.organizationId = kA; }},
+        {"siteId", [](Cable& r) { r.siteId = kA; }},
+        {"fromLocation", [](Cable& r) { r.fromLocation = kText; }},
+        {"toLocation", [](Cable& r) { r.toLocation = kText; }},
+        {"cableType", [](Cable& r) { r.cableType = kText; }},
+        {"lengthFt", [](Cable& r) { r.lengthFt = 12.5; }},
+        {"label", [](Cable& r) { r.label = kText; }},
+        {"notes", [](Cable& r) { r.notes = kText; }},
+        {"createdAt", [](Cable& r) { r.createdAt = kStamp; }},
+    });
+    expectEveryFieldCounts<PunchItem>({}, {
+        {"id", [](PunchItem& r) { r.id = kA; }},
+        {"organizationId", [](PunchItem& r) { r.organizationId = kA; }},
+        {"siteId", [](PunchItem& r) { r.siteId = kA; }},
+        {"title", [](PunchItem& r) { r.title = kText; }},
+        {"category", [](PunchItem& r) { r.category = kText; }},
+        {"priority", [](PunchItem& r) { r.priority = PunchItem::Priority::high; }},
+        {"status", [](PunchItem& r) { r.status = PunchItem::Status::resolved; }},
+        {"assignee", [](PunchItem& r) { r.assignee = kText; }},
+        {"dueDate", [](PunchItem& r) { r.dueDate = QDate(2024, 5, 2); }},
+        {"notes", [](PunchItem& r) { r.notes = kText; }},
+        {"createdAt", [](PunchItem& r) { r.createdAt = kStamp; }},
+        {"updatedAt", [](PunchItem& r) { r.updatedAt = kStamp; }},
+    });
+    expectEveryFieldCounts<TurnoverItem>({}, {
+        {"id", [](TurnoverItem& r) { r.id = kA; }},
+        {"organizationId", [](TurnoverItem& r) { r.organizationId = kA; }},
+        {"siteId", [](TurnoverItem& r) { r.siteId = kA; }},
+        {"item", [](TurnoverItem& r) { r.item = kText; }},
+        {"complete", [](TurnoverItem& r) { r.complete = true; }},
+        {"sortOrder", [](TurnoverItem& r) { r.sortOrder = 1; }},
+        {"createdAt", [](TurnoverItem& r) { r.createdAt = kStamp; }},
+    });
+    expectEveryFieldCounts<Photo>({}, {
+        {"id", [](Photo& r) { r.id = kA; }},
+        {"organizationId", [](Photo& r) { r.organizationId = kA; }},
+        {"storagePath", [](Photo& r) { r.storagePath = kText; }},
+        {"fileName", [](Photo& r) { r.fileName = kText; }},
+        {"entityType", [](Photo& r) { r.entityType = Photo::EntityType::site; }},
+        {"entityId", [](Photo& r) { r.entityId = kA; }},
+        {"uploadedBy", [](Photo& r) { r.uploadedBy = kA; }},
+        {"createdAt", [](Photo& r) { r.createdAt = kStamp; }},
+    });
     TeamMember member{};
     member.siteIds = {kA, kB};
-    TeamMember reordered = member;
-    reordered.siteIds = {kB, kA};
-    expectHashFollowsEquality(member, TeamMember(member), reordered);
-
-    Organization organization{kA, u"Acme"_s};
-    Organization withCompany = organization;
-    withCompany.companyName = u"Acme LLC"_s;
-    expectHashFollowsEquality(organization, Organization(organization), withCompany);
-
-    OrganizationMember membership{kA, kB, kA, Role::owner, std::nullopt};
-    OrganizationMember admin = membership;
-    admin.role = Role::admin;
-    expectHashFollowsEquality(membership, OrganizationMember(membership), admin);
-
-    OrganizationInvite invite{};
-    invite.status = u"pending"_s;
-    OrganizationInvite expiring = invite;
-    expiring.expiresAt = utc(2024, 5, 8);
-    expectHashFollowsEquality(invite, OrganizationInvite(invite), expiring);
+    expectEveryFieldCounts<TeamMember>(member, {
+        {"id", [](TeamMember& r) { r.id = kA; }},
+        {"organizationId", [](TeamMember& r) { r.organizationId = kA; }},
+        {"name", [](TeamMember& r) { r.name = kText; }},
+        {"email", [](TeamMember& r) { r.email = kText; }},
+        {"role", [](TeamMember& r) { r.role = kText; }},
+        {"phone", [](TeamMember& r) { r.phone = kText; }},
+        {"siteIds order", [](TeamMember& r) { r.siteIds = {kB, kA}; }},
+        {"createdAt", [](TeamMember& r) { r.createdAt = kStamp; }},
+        {"updatedAt", [](TeamMember& r) { r.updatedAt = kStamp; }},
+    });
+    expectEveryFieldCounts<Organization>({}, {
+        {"id", [](Organization& r) { r.id = kA; }},
+        {"name", [](Organization& r) { r.name = kText; }},
+        {"slug", [](Organization& r) { r.slug = kText; }},
+        {"companyName", [](Organization& r) { r.companyName = kText; }},
+        {"logoUrl", [](Organization& r) { r.logoUrl = kText; }},
+        {"logoPath", [](Organization& r) { r.logoPath = kText; }},
+        {"createdAt", [](Organization& r) { r.createdAt = kStamp; }},
+    });
+    expectEveryFieldCounts<OrganizationMember>({}, {
+        {"id", [](OrganizationMember& r) { r.id = kA; }},
+        {"organizationId", [](OrganizationMember& r) { r.organizationId = kA; }},
+        {"userId", [](OrganizationMember& r) { r.userId = kA; }},
+        {"role", [](OrganizationMember& r) { r.role = Role::owner; }},
+        {"createdAt", [](OrganizationMember& r) { r.createdAt = kStamp; }},
+    });
+    expectEveryFieldCounts<OrganizationInvite>({}, {
+        {"id", [](OrganizationInvite& r) { r.id = kA; }},
+        {"organizationId", [](OrganizationInvite& r) { r.organizationId = kA; }},
+        {"email", [](OrganizationInvite& r) { r.email = kText; }},
+        {"role", [](OrganizationInvite& r) { r.role = Role::admin; }},
+        {"token", [](OrganizationInvite& r) { r.token = kText; }},
+        {"status", [](OrganizationInvite& r) { r.status = kText; }},
+        {"expiresAt", [](OrganizationInvite& r) { r.expiresAt = kStamp; }},
+        {"createdAt", [](OrganizationInvite& r) { r.createdAt = kStamp; }},
+    });
 }
 
 TEST(CableRecord, LengthAndTypeAreReadAsStored) {

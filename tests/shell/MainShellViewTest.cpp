@@ -239,7 +239,8 @@ TEST_F(MainShellViewTest, RefreshReloadsTheWorkspaceAndNotifiesScreens) {
     QSignalSpy refreshed(state.get(), &AppState::refreshAllRequested);
     const int loadsBefore = loader.calls;
     shell->footer()->refreshButton()->click();
-    EXPECT_TRUE(refreshed.wait(2000) || refreshed.count() == 1);
+    // The loader answers at once, so the notice may already be recorded.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state->isRefreshing(); }, 2000));
     EXPECT_EQ(refreshed.count(), 1);
     EXPECT_EQ(loader.calls, loadsBefore + 1);
     EXPECT_EQ(shell->footer()->refreshButton()->text(), QStringLiteral("Refresh"));
@@ -247,11 +248,8 @@ TEST_F(MainShellViewTest, RefreshReloadsTheWorkspaceAndNotifiesScreens) {
 
 TEST_F(MainShellViewTest, SignOutSignsOutWithoutAsking) {
     MainShellView* shell = makeShell();
-    QSignalSpy phase(state.get(), &AppState::phaseChanged);
     shell->footer()->signOutAction()->trigger();
-    if (state->phase() != Phase::SignedOut) {
-        ASSERT_TRUE(phase.wait(2000));
-    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->phase() == Phase::SignedOut; }, 2000));
     EXPECT_EQ(auth.signOutCalls, 1);
     EXPECT_EQ(state->phase(), Phase::SignedOut);
     EXPECT_FALSE(state->organization().has_value());

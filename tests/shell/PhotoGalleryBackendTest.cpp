@@ -17,8 +17,11 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +92,8 @@ TEST_F(PhotoGalleryBackendTest, UploadsShowsThumbnailsAndRemoves) {
     picked.append(dir.filePath(awkward));
 
     PhotoGallery view(*photos, organization.id, Photo::EntityType::asset, entity, true);
+    QSignalSpy downloads(view.findChild<QNetworkAccessManager*>(),
+                         &QNetworkAccessManager::finished);
     view.resize(520, 420);
     view.show();
     ASSERT_TRUE(waitFor([&] { return !view.viewModel().isLoading(); }));
@@ -126,9 +131,11 @@ TEST_F(PhotoGalleryBackendTest, UploadsShowsThumbnailsAndRemoves) {
     }
     ASSERT_TRUE(waitFor([&] { return !tileNamed(awkward)->image().isNull(); }));
     EXPECT_GT(tileNamed(awkward)->image().pixelColor(5, 5).blue(), 200);
-    QTest::qWait(200);
+    // All four downloads are done and decoded: the text file's gave no image.
+    ASSERT_TRUE(waitFor([&] { return downloads.size() == 4; }));
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(0);
     EXPECT_TRUE(tileNamed(QStringLiteral("notes.txt"))->image().isNull());
-    EXPECT_TRUE(tileNamed(QStringLiteral("notes.txt"))->didLoad());
 
     // A new gallery for the record reads the same list back, newest first.
     PhotoGalleryViewModel reread(*photos, organization.id, Photo::EntityType::asset, entity, true);

@@ -1,4 +1,5 @@
 #include "RunTask.h"
+#include "ScriptedServer.h"
 #include "ShellFakes.h"
 
 #include "backend/BackendClient.h"
@@ -21,10 +22,13 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -105,7 +109,7 @@ protected:
 
 TEST_F(PhotoGalleryTest, UnsavedRecordAsksToSaveFirstAndLoadsNothing) {
     auto view = gallery(std::nullopt, true);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(view->saveFirstLabel()->isHidden());
     EXPECT_EQ(view->saveFirstLabel()->text(),
               QStringLiteral("Save this record first to attach photos."));
@@ -140,14 +144,61 @@ TEST_F(PhotoGalleryTest, TileNamesItsFileAsTypedEvenWhenItLooksLikeMarkup) {
     EXPECT_EQ(shown.toPlainText(), name);
 }
 
-TEST_F(PhotoGalleryTest, ClosingTheGalleryWhileATileAwaitsItsAddressIsSafe) {
-    photos.stored = {existingPhoto("riser.jpg")};
-    photos.signedAddress = QUrl(QStringLiteral("http://127.0.0.1:9/riser.jpg"));
+// A tile can go while its address is on the way: with the whole gallery (and
+// its network access), or alone when another record's list replaces it. The
+// address that then arrives names a real picture, so the load runs on to its
+// end and must find the tile gone rather than write into it.
+TEST_F(PhotoGalleryTest, TileGoneWhileItsAddressIsOnTheWayIsLeftAlone) {
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString png = dir.filePath(QStringLiteral("riser.png"));
+    ASSERT_TRUE(red.save(png));
+    QFile picture(png);
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    const QByteArray pictureBytes = picture.readAll();
+    ScriptedServer files;
+    files.setHandler([&](const RecordedRequest&) {
+        return ScriptedReply{200, pictureBytes, {{"Content-Type", "image/png"}}, false};
+    });
+    photos.signedAddress = files.url().resolved(QUrl(QStringLiteral("/riser.png")));
+    photos.holdAddresses = true;
+    photos.stored = {existingPhoto("riser.png")};
     auto view = gallery(entity, true);
     ASSERT_EQ(view->grid()->tiles().size(), 1);
-    view.reset(); // the editor closes; the tile's address arrives afterwards
-    QTest::qWait(30);
-    SUCCEED();
+    QPointer<PhotoGalleryThumbnail> tile = view->grid()->tiles().first();
+    QSignalSpy downloads(view->findChild<QNetworkAccessManager*>(),
+                         &QNetworkAccessManager::finished);
+
+    // Another record without photos: the grid drops the tile, the gallery stays.
+    view->viewModel().setEntityId(QUuid::createUuid());
+    ASSERT_TRUE(waitFor([&] { return !view->viewModel().isLoading(); }));
+    EXPECT_TRUE(tile.isNull());
+    photos.addressGate.open();
+    ASSERT_TRUE(waitFor([&] { return downloads.size() == 1; }));
+    // The picture is decoded off the main thread; its result then comes back
+    // to the main thread's event loop.
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(0);
+    EXPECT_EQ(files.requests.size(), 1);
+    EXPECT_TRUE(view->grid()->tiles().isEmpty());
+    EXPECT_TRUE(view->errorLabel()->isHidden());
+
+    // The gallery itself closes before the next tile's address arrives.
+    FakePhotosService later(client);
+    later.signedAddress = photos.signedAddress;
+    later.holdAddresses = true;
+    later.stored = photos.stored;
+    auto closing =
+        std::make_unique<PhotoGallery>(later, org, Photo::EntityType::asset, entity, true);
+    closing->show();
+    ASSERT_TRUE(waitFor([&] { return closing->grid()->tiles().size() == 1; }));
+    QPointer<PhotoGalleryThumbnail> closingTile = closing->grid()->tiles().first();
+    closing.reset();
+    EXPECT_TRUE(closingTile.isNull());
+    later.addressGate.open();
+    ASSERT_TRUE(waitFor([&] { return later.addressesAnswered == 1; }));
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(0);
 }
 
 TEST_F(PhotoGalleryTest, FailedLoadKeepsShownPhotosAndShowsWhy) {
@@ -285,8 +336,9 @@ TEST_F(PhotoGalleryTest, ReadOnlyRoleGetsNoUploadNoRemovalAndItsDropsAreRefused)
     QCoreApplication::sendEvent(view->dropArea(), &drop);
     EXPECT_FALSE(drop.isAccepted());
     EXPECT_FALSE(view->viewModel().isTargeted());
-    QTest::qWait(20);
-    EXPECT_TRUE(photos.uploadedPaths.isEmpty());
+    // Uploads start as the drop is handled: none was even asked for.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(photos.uploadCalls, 0);
     EXPECT_FALSE(view->viewModel().isUploading());
 }
 
@@ -304,24 +356,33 @@ TEST_F(PhotoGalleryTest, DropSkipsAddressesThatAreNoLocalFiles) {
     QMimeData imageOnly;
     imageOnly.setImageData(QImage(4, 4, QImage::Format_RGB32));
     EXPECT_TRUE(dropOn(view->dropArea(), imageOnly));
-    QTest::qWait(20);
-    EXPECT_EQ(photos.uploadedPaths.size(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(photos.uploadCalls, 1);
     EXPECT_TRUE(view->errorLabel()->isHidden());
 }
 
+// The earlier record's answer arrives after the later one's: it is stale and
+// must not replace what the open record shows.
 TEST_F(PhotoGalleryTest, AnotherRecordDropsTheEarlierLoad) {
-    photos.stored = {existingPhoto("first-record.jpg")};
-    PhotoGalleryViewModel model(photos, org, Photo::EntityType::punchItem, entity, true);
-    model.load();
     Photo second = existingPhoto("second-record.jpg");
     second.entityId = QUuid::createUuid();
-    photos.stored = {second};
+    photos.stored = {existingPhoto("first-record.jpg"), second};
+    photos.holdLists = true;
+    PhotoGalleryViewModel model(photos, org, Photo::EntityType::punchItem, entity, true);
+    model.load();
     model.setEntityId(second.entityId);
+    ASSERT_EQ(photos.heldLists.size(), 2);
     EXPECT_TRUE(model.isLoading());
-    ASSERT_TRUE(waitFor([&] { return !model.isLoading() && photos.listCalls == 2; }));
-    QTest::qWait(20);
+
+    photos.heldLists[1]->open();
+    ASSERT_TRUE(waitFor([&] { return photos.listsAnswered == 1; }));
+    EXPECT_FALSE(model.isLoading());
+    photos.heldLists[0]->open();
+    ASSERT_TRUE(waitFor([&] { return photos.listsAnswered == 2; }));
+    QTest::qWait(0);
     ASSERT_EQ(model.photos().size(), 1);
     EXPECT_EQ(model.photos().first().fileName, QStringLiteral("second-record.jpg"));
+    EXPECT_FALSE(model.isLoading());
 }
 
 // A record id that arrives before the gallery is first shown is read once,
@@ -332,7 +393,8 @@ TEST_F(PhotoGalleryTest, IdGivenBeforeTheFirstShowIsReadOnce) {
     view.viewModel().setEntityId(entity);
     view.show();
     ASSERT_TRUE(waitFor([&] { return !view.viewModel().isLoading(); }));
-    QTest::qWait(20);
+    // A second read would have started as the gallery showed.
+    QCoreApplication::processEvents();
     EXPECT_EQ(photos.listCalls, 1);
     EXPECT_EQ(shownNames(view), QStringList{"one.jpg"});
 }
@@ -355,8 +417,10 @@ TEST_F(PhotoGalleryTest, AnotherRecordDuringAnUploadRunKeepsItsOwnList) {
     photos.stored.append(other);
     view->viewModel().setEntityId(other.entityId);
     EXPECT_TRUE(view->uploadingRow()->isHidden());
+    // The last upload's outcome is handled as it arrives.
     ASSERT_TRUE(waitFor([&] { return photos.uploadedPaths.size() == 2; }));
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(photos.uploadCalls, 3);
 
     EXPECT_EQ(photos.uploadedPaths, (QStringList{picked[0], picked[2]}));
     EXPECT_EQ(shownNames(*view), QStringList{"other.jpg"});

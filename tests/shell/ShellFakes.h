@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/Latch.h"
 #include "errors/TWError.h"
 #include "services/PhotosService.h"
 
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace tw::test {
 
@@ -23,10 +25,12 @@ public:
     std::optional<QString> removeFailure;
     std::optional<QString> listFailure;
     QStringList uploadedPaths;
+    int uploadCalls = 0; // counted as each call starts, before it waits
     int listCalls = 0;
 
     QCoro::Task<Photo> upload(QUuid organizationId, Photo::EntityType entityType, QUuid entityId,
                               QString filePath) override {
+        ++uploadCalls;
         co_await QCoro::sleepFor(std::chrono::milliseconds(1));
         if (failing.contains(filePath))
             throw TWError::message(failing.value(filePath));
@@ -43,9 +47,21 @@ public:
         stored.prepend(photo);
         co_return photo;
     }
+    // While set, each list call waits for its own gate in `heldLists` to
+    // open, so a test decides which answer arrives first.
+    bool holdLists = false;
+    QList<std::shared_ptr<Latch>> heldLists;
+    int listsAnswered = 0;
     QCoro::Task<QList<Photo>> list(QUuid, Photo::EntityType, QUuid entityId) override {
         ++listCalls;
-        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        if (holdLists) {
+            const auto gate = std::make_shared<Latch>();
+            heldLists.append(gate);
+            co_await gate->wait();
+        } else {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        }
+        ++listsAnswered;
         if (listFailure)
             throw TWError::message(*listFailure);
         QList<Photo> ofRecord = stored;
@@ -54,10 +70,18 @@ public:
     }
     // Without it there is no file server here: the tile keeps its spinner.
     std::optional<QUrl> signedAddress;
+    // While set, addresses are handed out only once `addressGate` opens.
+    bool holdAddresses = false;
+    Latch addressGate;
+    int addressesAnswered = 0;
     QCoro::Task<QUrl> signedUrl(Photo, int) override {
         if (!signedAddress)
             throw TWError::message(QStringLiteral("no storage in this test"));
-        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        if (holdAddresses)
+            co_await addressGate.wait();
+        else
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        ++addressesAnswered;
         co_return QUrl(*signedAddress);
     }
     QCoro::Task<void> remove(Photo photo) override {

@@ -82,13 +82,16 @@ TEST(AsyncContentView, ErrorPanelShowsTheTextAsPlainTextAndRetryAsks) {
     view.setError(hostile);
     EXPECT_EQ(view.errorText(), hostile);
     bool headingFound = false;
+    QList<QLabel*> errorLabels;
     for (QLabel* label : view.findChildren<QLabel*>()) {
         headingFound |= label->text() == QStringLiteral("Could not load");
-        if (label->text() == hostile) {
-            EXPECT_EQ(label->textFormat(), Qt::PlainText);
-        }
+        if (label->text() == hostile)
+            errorLabels.append(label);
     }
     EXPECT_TRUE(headingFound);
+    ASSERT_EQ(errorLabels.size(), 1);
+    EXPECT_EQ(errorLabels.first()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(errorLabels.first()->isVisible());
 
     QSignalSpy retries(&view, &AsyncContent::retryRequested);
     ASSERT_EQ(view.retryButton()->text(), QStringLiteral("Retry"));
