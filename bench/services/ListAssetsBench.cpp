@@ -7,6 +7,7 @@
 // so that neither side always runs first or last.
 
 #include "BackendFixture.h"
+#include "support/LocalBackendRun.h"
 
 #include "backend/DatabaseClient.h"
 #include "services/AssetsService.h"
@@ -160,28 +161,5 @@ BENCHMARK(BM_CurlSameRequest)
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    // The cluster runs as the postgres user, who must be able to enter.
-    QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeGroup |
-                                          QFile::ReadGroup | QFile::ExeOther | QFile::ReadOther);
-    const QString envFile = dir.filePath(QStringLiteral("backend.env"));
-    const QString dataDir = dir.filePath(QStringLiteral("backend"));
-    const QString script = QStringLiteral(TW_LOCAL_BACKEND_SCRIPT);
-    if (QProcess::execute(script, {QStringLiteral("start"), QStringLiteral("--fresh"),
-                                   QStringLiteral("--dir"), dataDir, QStringLiteral("--port"),
-                                   QStringLiteral("auto"), QStringLiteral("--server"),
-                                   QStringLiteral(TW_LOCAL_BACKEND_SERVER),
-                                   QStringLiteral("--env-file"), envFile}) != 0) {
-        std::fprintf(stderr, "could not start the local backend\n");
-        return 1;
-    }
-    qputenv("TW_TEST_BACKEND_ENV", envFile.toLocal8Bit());
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    fixtures().clear();
-    QProcess::execute(script, {QStringLiteral("stop"), QStringLiteral("--dir"), dataDir});
-    return 0;
+    return runBenchmarksAgainstLocalBackend(argc, argv, [] { fixtures().clear(); });
 }

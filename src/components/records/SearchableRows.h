@@ -6,6 +6,8 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
+#include <QStringMatcher>
+#include <QThread>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -111,48 +113,99 @@ public:
     }
 
     // Positions of the rows that pass `keep` and hold `search`, in list order.
-    // `filterState` names everything `keep` looks at: while it and the rows
-    // stay the same, a search that only grows (the user typing on) scans the
-    // previous matches instead of every row.
+    // `filterState` names everything `keep` looks at. While it and the rows
+    // stay the same, the last few answers are kept: a search typed on scans
+    // only the matches of the longest earlier search it contains, and one
+    // erased back to an earlier text is answered from what that text found.
     QList<qsizetype> matching(const std::function<bool(const Record&)>& keep,
                               const QString& search, const QString& filterState) const {
         const QString folded = SearchText::fold(search);
-        const bool narrowing = m_last.valid && m_last.version == m_version &&
-                               m_last.filterState == filterState &&
-                               folded.contains(m_last.foldedSearch);
-        QList<qsizetype> result;
-        auto test = [&](qsizetype i) {
-            if (keep && !keep(m_rows.at(i)))
-                return;
-            if (!folded.isEmpty() && !SearchText::keyContains(m_keys.at(i), folded))
-                return;
-            result.append(i);
-        };
-        if (narrowing) {
-            for (const qsizetype i : m_last.result)
-                test(i);
-        } else {
-            for (qsizetype i = 0; i < m_rows.size(); ++i)
-                test(i);
+        const Answer* narrower = nullptr;
+        for (const Answer& answer : m_recent) {
+            if (answer.version != m_version || answer.filterState != filterState)
+                continue;
+            if (answer.foldedSearch == folded)
+                return answer.result;
+            if (folded.contains(answer.foldedSearch) &&
+                (!narrower || answer.foldedSearch.size() > narrower->foldedSearch.size()))
+                narrower = &answer;
         }
-        m_last = Last{true, m_version, filterState, folded, result};
+        // One matcher for every row: its tables are built once per keystroke.
+        const QStringMatcher matcher(folded, Qt::CaseSensitive);
+        const bool mayBridge = folded.contains(SearchText::kFieldSeparator);
+        auto passes = [&](qsizetype i) {
+            if (keep && !keep(m_rows.at(i)))
+                return false;
+            if (folded.isEmpty())
+                return true;
+            const QString& key = m_keys.at(i);
+            return mayBridge ? SearchText::keyContains(key, folded) : matcher.indexIn(key) >= 0;
+        };
+        QList<qsizetype> candidates;
+        if (narrower)
+            candidates = narrower->result;
+        const qsizetype count = narrower ? candidates.size() : m_rows.size();
+        auto candidate = [&](qsizetype n) { return narrower ? candidates.at(n) : n; };
+        const QList<qsizetype> result = scanInParts(count, [&](qsizetype n, QList<qsizetype>& out) {
+            const qsizetype i = candidate(n);
+            if (passes(i))
+                out.append(i);
+        });
+        m_recent.prepend(Answer{m_version, filterState, folded, result});
+        if (m_recent.size() > kRecentAnswers)
+            m_recent.removeLast();
         return result;
     }
 
 private:
-    void changed() { ++m_version; }
+    // Runs `visit` over 0..count-1 and joins what it keeps, in order. A long
+    // scan is cut into parts that run on the worker threads at once, so even
+    // the first letter typed over a hundred thousand rows answers within a
+    // frame; `keep` and the keys are only read meanwhile.
+    template <typename Visit>
+    static QList<qsizetype> scanInParts(qsizetype count, const Visit& visit) {
+        constexpr qsizetype kRowsPerPart = 16 * 1024;
+        const qsizetype parts =
+            std::clamp<qsizetype>(count / kRowsPerPart, 1, QThread::idealThreadCount());
+        if (parts == 1) {
+            QList<qsizetype> out;
+            for (qsizetype n = 0; n < count; ++n)
+                visit(n, out);
+            return out;
+        }
+        QList<QFuture<QList<qsizetype>>> running;
+        for (qsizetype part = 0; part < parts; ++part) {
+            const qsizetype begin = count * part / parts;
+            const qsizetype end = count * (part + 1) / parts;
+            running.append(QtConcurrent::run([&visit, begin, end] {
+                QList<qsizetype> out;
+                for (qsizetype n = begin; n < end; ++n)
+                    visit(n, out);
+                return out;
+            }));
+        }
+        QList<qsizetype> joined;
+        for (QFuture<QList<qsizetype>>& part : running)
+            joined.append(part.result());
+        return joined;
+    }
 
-    struct Last {
-        bool valid = false;
+    void changed() {
+        ++m_version;
+        m_recent.clear();
+    }
+
+    struct Answer {
         quint64 version = 0;
         QString filterState;
         QString foldedSearch;
         QList<qsizetype> result;
     };
+    static constexpr qsizetype kRecentAnswers = 8;
 
     KeyOf m_keyOf;
     QList<Record> m_rows;
     QList<QString> m_keys;
     quint64 m_version = 0;
-    mutable Last m_last;
+    mutable QList<Answer> m_recent;
 };

@@ -83,32 +83,45 @@ QString rowKey(const Row& row) {
     return SearchText::key({row.text});
 }
 
-TEST(SearchableRows, NarrowingSearchGivesTheSameRowsAsAFullScan) {
-    // The narrowing shortcut must agree with a scan from scratch, also after
-    // a patch or a filter change between two keystrokes.
+TEST(SearchableRows, KeptAndNarrowedAnswersAgreeWithAFullScan) {
+    // Typing on scans earlier matches, erasing answers from earlier searches,
+    // and a long list is scanned in parts on worker threads: every answer
+    // must equal a scan from scratch, also after a patch or a filter change
+    // between two keystrokes.
     SearchableRows<Row> rows(&rowKey);
     QList<Row> list;
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 40000; ++i)
         list.append({QUuid::createUuid(), QStringLiteral("cam-%1").arg(i), i % 3});
     rows.assign(list);
+    auto keepGroup = [](int group) {
+        return [group](const Row& r) { return group < 0 || r.group == group; };
+    };
     auto scan = [&](const QString& search, int group) {
-        SearchableRows<Row> fresh(&rowKey);
-        fresh.assign(rows.rows());
-        return fresh.matching([group](const Row& r) { return group < 0 || r.group == group; },
-                              search, QString::number(group));
+        QList<qsizetype> out;
+        const QString folded = SearchText::fold(search);
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (keepGroup(group)(rows.at(i)) && rowKey(rows.at(i)).contains(folded))
+                out.append(i);
+        return out;
     };
-    auto typed = [&](const QString& search, int group) {
-        return rows.matching([group](const Row& r) { return group < 0 || r.group == group; },
-                             search, QString::number(group));
+    const struct Step {
+        const char* search;
+        int group;
+        bool patchFirst;
+    } steps[] = {
+        {"c", -1, false},      {"cam-1", -1, false},  {"cam-12", -1, false},
+        {"cam-1", -1, false},  {"cam-123", -1, true}, {"cam-123", 0, false},
+        {"cam-12", 0, false},  {"cam-12", 1, false},  {"", 1, false},
+        {"CAM-39999", -1, false}, {"", -1, false},
     };
-    EXPECT_EQ(typed(QStringLiteral("cam-1"), -1), scan(QStringLiteral("cam-1"), -1));
-    EXPECT_EQ(typed(QStringLiteral("cam-12"), -1), scan(QStringLiteral("cam-12"), -1));
-    rows.prepend({QUuid::createUuid(), QStringLiteral("cam-123 new"), 0});
-    EXPECT_EQ(typed(QStringLiteral("cam-123"), -1), scan(QStringLiteral("cam-123"), -1));
-    EXPECT_EQ(typed(QStringLiteral("cam-123"), 0), scan(QStringLiteral("cam-123"), 0));
-    EXPECT_EQ(typed(QStringLiteral("cam-12"), 0), scan(QStringLiteral("cam-12"), 0));
-    EXPECT_EQ(typed(QStringLiteral("cam-12"), 1), scan(QStringLiteral("cam-12"), 1));
-    EXPECT_EQ(typed(QString(), 1).size(), scan(QString(), 1).size());
+    for (const Step& step : steps) {
+        if (step.patchFirst)
+            rows.prepend({QUuid::createUuid(), QStringLiteral("cam-123 new"), 0});
+        const QString search = QString::fromLatin1(step.search);
+        EXPECT_EQ(rows.matching(keepGroup(step.group), search, QString::number(step.group)),
+                  scan(search, step.group))
+            << step.search << " in group " << step.group;
+    }
 }
 
 } // namespace
