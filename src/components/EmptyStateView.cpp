@@ -34,6 +34,7 @@ EmptyStateView::EmptyStateView(const QString& icon, const QString& title, const 
     m_message->setWordWrap(true);
     layout->addWidget(m_message);
 
+    m_button->setObjectName(QStringLiteral("emptyStateAction"));
     m_button->setTint(Brand::primary);
     layout->addWidget(m_button, 0, Qt::AlignHCenter);
     connect(m_button, &QPushButton::clicked, this, [this] {
