@@ -1,6 +1,10 @@
 #include "components/records/RecordEditorSheet.h"
 
+#include "app/AppState.h"
+#include "components/PhotoGallery.h"
 #include "components/ProminentButton.h"
+#include "models/Role.h"
+#include "theme/BrandCard.h"
 #include "theme/Brand.h"
 #include "theme/Fonts.h"
 
@@ -21,6 +25,8 @@ namespace {
 constexpr int kSheetWidth = 520;
 constexpr int kMargin = 24;
 constexpr int kSpacing = 16;
+// Room for the form and a row of photos before the body scrolls.
+constexpr int kPhotoBodyMaxHeight = 520;
 
 // The notes editor's 1-point frame in the brand's border colour, resolved
 // each time it is drawn so it follows a change of appearance while open.
@@ -176,4 +182,16 @@ QPlainTextEdit* RecordEditorSheet::addNotes(const QString& caption) {
     layout->addWidget(frame);
     addSection(block);
     return notes;
+}
+
+PhotoGallery* RecordEditorSheet::addPhotoGallery(AppState* state, Photo::EntityType entityType,
+                                                 std::optional<QUuid> entityId) {
+    PhotoGallery* gallery = nullptr;
+    if (state && state->organization()) {
+        const bool canUpload = state->membership() && canUploadFiles(state->membership()->role);
+        gallery = new PhotoGallery(state->organization()->id, entityType, entityId, canUpload, this);
+        addSection(new BrandCard(gallery, this));
+    }
+    setBodyMaxHeight(kPhotoBodyMaxHeight);
+    return gallery;
 }

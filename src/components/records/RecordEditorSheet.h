@@ -1,7 +1,14 @@
 #pragma once
 
-#include <QDialog>
+#include "models/Photo.h"
 
+#include <QDialog>
+#include <QUuid>
+
+#include <optional>
+
+class AppState;
+class PhotoGallery;
 class QFormLayout;
 class QLabel;
 class QPlainTextEdit;
@@ -50,6 +57,12 @@ protected:
     // Puts the form and the parts below it in a scrolling area no taller than
     // `maxHeight`, for sheets whose content grows (a photo gallery).
     void setBodyMaxHeight(int maxHeight);
+    // The record's photos in a card below the form, changed at once and
+    // whatever the sheet does next; none without a current workspace. With
+    // no saved record yet it only asks for a save first. The body then
+    // scrolls, since photos make it grow.
+    PhotoGallery* addPhotoGallery(AppState* state, Photo::EntityType entityType,
+                                  std::optional<QUuid> entityId);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -6,7 +6,6 @@
 #include "components/records/SitePicker.h"
 #include "models/Enumeration.h"
 #include "models/Role.h"
-#include "theme/BrandCard.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -15,7 +14,6 @@
 
 namespace {
 constexpr int kSheetWidth = 600;
-constexpr int kBodyMaxHeight = 520;
 } // namespace
 
 const QStringList& AssetEditorSheet::deviceTypes() {
@@ -82,17 +80,10 @@ AssetEditorSheet::AssetEditorSheet(std::optional<Asset> existing, const QList<Si
         m_site->setSiteId(sites.first().id);
     }
 
-    if (m_state && m_state->organization()) {
-        const bool canUpload =
-            m_state->membership() && canUploadFiles(m_state->membership()->role);
-        std::optional<QUuid> entityId;
-        if (m_existing)
-            entityId = m_existing->id;
-        m_gallery = new PhotoGallery(m_state->organization()->id, Photo::EntityType::asset,
-                                     entityId, canUpload, this);
-        addSection(new BrandCard(m_gallery, this));
-    }
-    setBodyMaxHeight(kBodyMaxHeight);
+    std::optional<QUuid> entityId;
+    if (m_existing)
+        entityId = m_existing->id;
+    m_gallery = addPhotoGallery(m_state, Photo::EntityType::asset, entityId);
     connect(m_site, &SitePicker::siteIdChanged, this, &AssetEditorSheet::updateConfirm);
 }
 

@@ -7,7 +7,6 @@
 #include "models/AppDate.h"
 #include "models/Enumeration.h"
 #include "models/Role.h"
-#include "theme/BrandCard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,7 +18,6 @@
 
 namespace {
 constexpr int kSheetWidth = 600;
-constexpr int kBodyMaxHeight = 520;
 constexpr int kNotesMinHeight = 70;
 constexpr int kDefaultDueInDays = 7;
 } // namespace
@@ -63,17 +61,10 @@ PunchEditorSheet::PunchEditorSheet(std::optional<PunchItem> existing, const QLis
     m_notes = addNotes();
     m_notes->setMinimumHeight(kNotesMinHeight);
 
-    if (m_state && m_state->organization()) {
-        const bool canUpload =
-            m_state->membership() && canUploadFiles(m_state->membership()->role);
-        std::optional<QUuid> entityId;
-        if (m_existing)
-            entityId = m_existing->id;
-        m_gallery = new PhotoGallery(m_state->organization()->id, Photo::EntityType::punchItem,
-                                     entityId, canUpload, this);
-        addSection(new BrandCard(m_gallery, this));
-    }
-    setBodyMaxHeight(kBodyMaxHeight);
+    std::optional<QUuid> entityId;
+    if (m_existing)
+        entityId = m_existing->id;
+    m_gallery = addPhotoGallery(m_state, Photo::EntityType::punchItem, entityId);
 
     // A week from the user's today unless the item has its own day; kept
     // behind the toggle so turning it on shows a sensible date.
