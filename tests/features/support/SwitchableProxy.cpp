@@ -40,8 +40,10 @@ void SwitchableProxy::relay(QTcpSocket* client) {
     auto* backend = new QTcpSocket(this);
     m_pairs.removeIf([](const Pair& pair) { return !pair.client || !pair.backend; });
     m_pairs.append(Pair{client, backend});
-    QPointer<QTcpSocket> clientSide(client);
-    QPointer<QTcpSocket> backendSide(backend);
+    // As sockets, not TCP sockets: a socket being destroyed still says it
+    // disconnected, and by then it is no longer a QTcpSocket.
+    QPointer<QAbstractSocket> clientSide(client);
+    QPointer<QAbstractSocket> backendSide(backend);
     connect(client, &QTcpSocket::readyRead, backend, [clientSide, backendSide] {
         // Bytes that arrive before the backend answers wait in the client's buffer.
         if (clientSide && backendSide && backendSide->state() == QAbstractSocket::ConnectedState)

@@ -26,8 +26,8 @@ public:
 
 private:
     struct Pair {
-        QPointer<QTcpSocket> client;
-        QPointer<QTcpSocket> backend;
+        QPointer<QAbstractSocket> client;
+        QPointer<QAbstractSocket> backend;
     };
 
     void accept();
