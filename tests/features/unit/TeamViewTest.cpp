@@ -107,7 +107,9 @@ TEST_F(TeamViewTest, TheMemberSheetTrimsTheNameOnlyAndKeepsAnUnknownRole) {
                            "Subcontractor", "Client Viewer", "Read Only", "Member"}));
     EXPECT_EQ(fresh.rolePicker()->currentText(), QStringLiteral("Field Tech"));
     fresh.nameField()->setText(QStringLiteral("Lee"));
-    const auto& insert = std::get<TeamMemberInsert>(*fresh.result());
+    const auto freshResult = fresh.result();
+    ASSERT_TRUE(freshResult);
+    const auto& insert = std::get<TeamMemberInsert>(*freshResult);
     EXPECT_EQ(insert.organizationId, organization.id);
     EXPECT_EQ(insert.role, QStringLiteral("field_tech"));
     EXPECT_TRUE(insert.siteIds.isEmpty());
