@@ -101,6 +101,17 @@ protected:
     // as it is (nothing to send).
     using SaveStarter = std::function<std::optional<QCoro::Task<void>>()>;
     void presentSheet(RecordEditorSheet* sheet, SaveStarter save);
+    // The usual editor: each Create or Save hands the sheet's result to the
+    // view model's `save`; a sheet without a result (nothing to send) stays.
+    template <typename Sheet, typename ViewModel> void presentEditor(Sheet* sheet, ViewModel* vm) {
+        QPointer<ViewModel> alive(vm);
+        presentSheet(sheet, [sheet, alive]() -> std::optional<QCoro::Task<void>> {
+            auto result = sheet->result();
+            if (!result || !alive)
+                return std::nullopt;
+            return alive->save(std::move(*result));
+        });
+    }
 
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;

@@ -91,15 +91,9 @@ void AssetsView::openEditor(std::optional<qsizetype> row) {
     if (row)
         existing = m_vm->asset(*row);
     auto* sheet = new AssetEditorSheet(existing, m_vm->sites(), state(), this);
-    QPointer<AssetsViewModel> vm(m_vm);
     connect(m_vm, &AssetsViewModel::sitesChanged, sheet,
-            [sheet, vm] { sheet->setSites(vm->sites()); });
-    presentSheet(sheet, [sheet, vm]() -> std::optional<QCoro::Task<void>> {
-        std::optional<AssetEditorResult> result = sheet->result();
-        if (!result || !vm)
-            return std::nullopt;
-        return vm->save(std::move(*result));
-    });
+            [sheet, vm = m_vm] { sheet->setSites(vm->sites()); });
+    presentEditor(sheet, m_vm);
 }
 
 QCoro::Task<void> AssetsView::removeRow(qsizetype row) {

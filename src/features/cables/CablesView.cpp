@@ -66,15 +66,9 @@ void CablesView::openEditor(std::optional<qsizetype> row) {
     if (row)
         existing = m_vm->cable(*row);
     auto* sheet = new CableEditorSheet(existing, m_vm->sites(), state(), this);
-    QPointer<CablesViewModel> vm(m_vm);
     connect(m_vm, &CablesViewModel::sitesChanged, sheet,
-            [sheet, vm] { sheet->setSites(vm->sites()); });
-    presentSheet(sheet, [sheet, vm]() -> std::optional<QCoro::Task<void>> {
-        std::optional<CableEditorResult> result = sheet->result();
-        if (!result || !vm)
-            return std::nullopt;
-        return vm->save(std::move(*result));
-    });
+            [sheet, vm = m_vm] { sheet->setSites(vm->sites()); });
+    presentEditor(sheet, m_vm);
 }
 
 QCoro::Task<void> CablesView::removeRow(qsizetype row) {

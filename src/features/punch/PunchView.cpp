@@ -1,6 +1,6 @@
 #include "features/punch/PunchView.h"
 
-#include "app/AppServices.h"
+#include "app/ServiceFor.h"
 #include "components/records/SegmentedPicker.h"
 #include "features/punch/PunchEditorSheet.h"
 #include "features/punch/PunchItemStyle.h"
@@ -18,16 +18,6 @@ namespace {
 constexpr int kPriorityPickerMaxWidth = 160;
 constexpr int kStatusPickerMaxWidth = 280;
 
-PunchService& punchServiceFor(QWidget* parent) {
-    const AppServices* services = AppServices::of(parent);
-    return services && services->punch ? *services->punch : PunchService::shared();
-}
-
-SitesService& sitesServiceFor(QWidget* parent) {
-    const AppServices* services = AppServices::of(parent);
-    return services && services->sites ? *services->sites : SitesService::shared();
-}
-
 RecordScreen::Texts punchTexts() {
     RecordScreen::Texts texts;
     texts.title = QStringLiteral("Punch List");
@@ -44,7 +34,8 @@ RecordScreen::Texts punchTexts() {
 } // namespace
 
 PunchView::PunchView(QWidget* parent)
-    : PunchView(punchServiceFor(parent), sitesServiceFor(parent), parent) {}
+    : PunchView(serviceFor(parent, &AppServices::punch), serviceFor(parent, &AppServices::sites),
+                parent) {}
 
 PunchView::PunchView(PunchService& punch, SitesService& sites, QWidget* parent)
     : RecordScreen(*new PunchViewModel(punch, sites), punchTexts(), QuickAction::NewPunch,
@@ -120,17 +111,11 @@ void PunchView::openEditor(std::optional<qsizetype> row) {
     if (row)
         existing = m_vm->item(*row);
     auto* sheet = new PunchEditorSheet(existing, m_vm->sites(), m_vm->today(), state(), this);
-    QPointer<PunchViewModel> vm(m_vm);
     // The sheet offers the sites as they are now, also those of a load that
     // ends while it is open.
     connect(m_vm, &RecordListViewModel::rowsChanged, sheet,
-            [sheet, vm] { if (vm) sheet->setSites(vm->sites()); });
-    presentSheet(sheet, [sheet, vm]() -> std::optional<QCoro::Task<void>> {
-        std::optional<PunchEditorResult> result = sheet->result();
-        if (!result || !vm)
-            return std::nullopt;
-        return vm->save(std::move(*result));
-    });
+            [sheet, vm = m_vm] { sheet->setSites(vm->sites()); });
+    presentEditor(sheet, m_vm);
 }
 
 QCoro::Task<void> PunchView::removeRow(qsizetype row) {

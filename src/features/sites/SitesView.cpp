@@ -70,13 +70,7 @@ void SitesView::openEditor(std::optional<qsizetype> row) {
     if (row)
         existing = m_vm->site(*row);
     auto* sheet = new SiteEditorSheet(existing, state(), this);
-    QPointer<SitesViewModel> vm(m_vm);
-    presentSheet(sheet, [sheet, vm]() -> std::optional<QCoro::Task<void>> {
-        std::optional<SiteEditorResult> result = sheet->result();
-        if (!result || !vm)
-            return std::nullopt;
-        return vm->save(std::move(*result));
-    });
+    presentEditor(sheet, m_vm);
 }
 
 QCoro::Task<void> SitesView::removeRow(qsizetype row) {

@@ -1,6 +1,6 @@
 #include "features/team/TeamView.h"
 
-#include "app/AppServices.h"
+#include "app/ServiceFor.h"
 #include "app/AppState.h"
 #include "features/team/InviteSheet.h"
 #include "features/team/PendingInvitesCard.h"
@@ -18,11 +18,6 @@ namespace {
 
 constexpr int kPadding = 28;
 
-TeamService& teamServiceFor(QWidget* parent) {
-    const AppServices* services = AppServices::of(parent);
-    return services && services->team ? *services->team : TeamService::shared();
-}
-
 RecordScreen::Texts teamTexts() {
     RecordScreen::Texts texts;
     texts.title = QStringLiteral("Team");
@@ -35,7 +30,7 @@ RecordScreen::Texts teamTexts() {
 
 } // namespace
 
-TeamView::TeamView(QWidget* parent) : TeamView(teamServiceFor(parent), parent) {}
+TeamView::TeamView(QWidget* parent) : TeamView(serviceFor(parent, &AppServices::team), parent) {}
 
 TeamView::TeamView(TeamService& service, QWidget* parent)
     : RecordScreen(*new TeamViewModel(service), teamTexts(), std::nullopt, parent) {
@@ -112,13 +107,7 @@ void TeamView::openEditor(std::optional<qsizetype> row) {
     if (row)
         existing = m_vm->member(*row);
     auto* sheet = new TeamMemberEditorSheet(existing, state(), this);
-    QPointer<TeamViewModel> vm(m_vm);
-    presentSheet(sheet, [sheet, vm]() -> std::optional<QCoro::Task<void>> {
-        std::optional<TeamMemberEditorResult> result = sheet->result();
-        if (!result || !vm)
-            return std::nullopt;
-        return vm->save(std::move(*result));
-    });
+    presentEditor(sheet, m_vm);
 }
 
 void TeamView::openInviteSheet() {

@@ -1,6 +1,6 @@
 #include "features/turnover/TurnoverView.h"
 
-#include "app/AppServices.h"
+#include "app/ServiceFor.h"
 #include "app/AppState.h"
 #include "app/UrlOpener.h"
 #include "components/EmptyStateView.h"
@@ -39,16 +39,6 @@ constexpr int kPercentWidth = 60;
 constexpr int kSitePickerMaxWidth = 320;
 constexpr int kProgressScale = 1000;
 
-TurnoverService& checklistServiceFor(QWidget* parent) {
-    const AppServices* services = AppServices::of(parent);
-    return services && services->turnover ? *services->turnover : TurnoverService::shared();
-}
-
-SitesService& sitesServiceFor(QWidget* parent) {
-    const AppServices* services = AppServices::of(parent);
-    return services && services->sites ? *services->sites : SitesService::shared();
-}
-
 QWidget* padded(QWidget* content, int left, int top, int right, int bottom) {
     auto* box = new QWidget;
     auto* layout = new QVBoxLayout(box);
@@ -60,7 +50,8 @@ QWidget* padded(QWidget* content, int left, int top, int right, int bottom) {
 } // namespace
 
 TurnoverView::TurnoverView(QWidget* parent)
-    : TurnoverView(checklistServiceFor(parent), sitesServiceFor(parent), parent) {}
+    : TurnoverView(serviceFor(parent, &AppServices::turnover),
+                   serviceFor(parent, &AppServices::sites), parent) {}
 
 TurnoverView::TurnoverView(TurnoverService& checklist, SitesService& sites, QWidget* parent)
     : QWidget(parent), m_vm(new TurnoverViewModel(checklist, sites, this)) {
@@ -280,13 +271,7 @@ void TurnoverView::exportPDF() {
         m_vm->setError(QStringLiteral("Couldn't export the PDF: ") + result.failure);
         return;
     }
-    const AppServices* services = AppServices::of(this);
-    if (services && services->opener) {
-        services->opener->open(*result.file);
-    } else {
-        DesktopUrlOpener desktop;
-        desktop.open(*result.file);
-    }
+    UrlOpener::openFrom(this, *result.file);
 }
 
 void TurnoverView::updateSites() {

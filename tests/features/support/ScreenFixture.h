@@ -80,6 +80,13 @@ protected:
         return screen;
     }
 
+    // The same, once its first load has ended.
+    template <typename Screen> Screen* showLoaded() {
+        auto* screen = show<Screen>();
+        EXPECT_TRUE(waitUntil([&] { return !screen->viewModel().isLoading(); }));
+        return screen;
+    }
+
     void TearDown() override {
         // Screens and sheets go before the state they read.
         const auto children = window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);

@@ -32,11 +32,6 @@ protected:
     AssetEditorSheet* sheet(AssetsView* view) {
         return qobject_cast<AssetEditorSheet*>(view->openSheet());
     }
-    AssetsView* showLoaded() {
-        auto* view = show<AssetsView>();
-        EXPECT_TRUE(waitUntil([&] { return !view->viewModel().isLoading(); }));
-        return view;
-    }
 };
 
 TEST_F(AssetsViewTest, WhatEachRoleIsOffered) {
@@ -82,7 +77,7 @@ TEST_F(AssetsViewTest, CellsAndTheFilterPopups) {
     Asset orphan = assetRecord(QUuid::createUuid(), std::nullopt, Asset::Status::installed);
     sites.table.rows = {harbor, maple};
     assets.table.rows = {stored, orphan};
-    auto* view = showLoaded();
+    auto* view = showLoaded<AssetsView>();
     const RecordTableModel* model = view->table()->recordModel();
     auto cell = [&](int row, int column) { return model->index(row, column).data().toString(); };
     EXPECT_EQ(cell(0, 0), QStringLiteral("IP Camera"));
@@ -118,7 +113,7 @@ TEST_F(AssetsViewTest, ANewAssetStartsEmptyWithTheNewestSiteAndSendsTextsAsTyped
     const Site newest = siteRecord(QStringLiteral("Newest"));
     const Site older = siteRecord(QStringLiteral("Older"));
     sites.table.rows = {newest, older};
-    auto* view = showLoaded();
+    auto* view = showLoaded<AssetsView>();
     view->newButton()->click();
     QPointer<AssetEditorSheet> editor = sheet(view);
     ASSERT_TRUE(editor);
@@ -158,7 +153,7 @@ TEST_F(AssetsViewTest, EditKeepsAStoredTypeAndSiteThePickersDoNotOffer) {
     Asset bare = assetRecord(listed.id, std::nullopt);
     sites.table.rows = {listed};
     assets.table.rows = {stored, bare};
-    auto* view = showLoaded();
+    auto* view = showLoaded<AssetsView>();
 
     struct Case {
         const char* name;
@@ -230,7 +225,7 @@ TEST_F(AssetsViewTest, AFailedSaveKeepsTheSheetAndARefreshBehindItKeepsTheTyping
     start();
     const Site site = siteRecord(QStringLiteral("Harbor"));
     sites.table.rows = {site};
-    auto* view = showLoaded();
+    auto* view = showLoaded<AssetsView>();
     view->newButton()->click();
     QPointer<AssetEditorSheet> editor = sheet(view);
     editor->serialField()->setText(QStringLiteral("SN-42"));

@@ -29,11 +29,6 @@ protected:
     CableEditorSheet* sheet(CablesView* view) {
         return qobject_cast<CableEditorSheet*>(view->openSheet());
     }
-    CablesView* showLoaded() {
-        auto* view = show<CablesView>();
-        EXPECT_TRUE(waitUntil([&] { return !view->viewModel().isLoading(); }));
-        return view;
-    }
     CableEditorSheet* openEdit(CablesView* view, qsizetype row) {
         editRow(view, row);
         return sheet(view);
@@ -76,7 +71,7 @@ TEST_F(CablesViewTest, CellsShowDashesForEmptyTextsAndRoundLengths) {
     Cable odd = cableRecord(site.id, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("CAT6"), 99.99);
     sites.table.rows = {site};
     cables.table.rows = {full, blank, odd};
-    auto* view = showLoaded();
+    auto* view = showLoaded<CablesView>();
     const RecordTableModel* model = view->table()->recordModel();
     auto row = [&](int r) {
         QStringList cells;
@@ -94,7 +89,7 @@ TEST_F(CablesViewTest, ANewRunStartsAsCat6AtTheNewestSiteAndReadsTheLength) {
     start();
     const Site newest = siteRecord(QStringLiteral("Newest"));
     sites.table.rows = {newest, siteRecord(QStringLiteral("Older"))};
-    auto* view = showLoaded();
+    auto* view = showLoaded<CablesView>();
 
     struct Case {
         QString length;
@@ -139,7 +134,7 @@ TEST_F(CablesViewTest, SavingAnUntouchedRunKeepsItsLengthTypeAndSite) {
     const Cable huge = cableRecord(unlisted, QStringLiteral("E"), QStringLiteral("F"),
                                    QStringLiteral("Coax (legacy)"), 1e20);
     cables.table.rows = {whole, fraction, huge};
-    auto* view = showLoaded();
+    auto* view = showLoaded<CablesView>();
 
     struct Case {
         qsizetype row;
@@ -179,7 +174,7 @@ TEST_F(CablesViewTest, SavingAnUntouchedRunKeepsItsLengthTypeAndSite) {
 TEST_F(CablesViewTest, ANonFiniteLengthFailsBeforeSendingAndKeepsTheSheet) {
     start();
     sites.table.rows = {siteRecord(QStringLiteral("Harbor"))};
-    auto* view = showLoaded();
+    auto* view = showLoaded<CablesView>();
     for (const QString& word : {QStringLiteral("inf"), QStringLiteral("nan")}) {
         view->newButton()->click();
         QPointer<CableEditorSheet> editor = sheet(view);
