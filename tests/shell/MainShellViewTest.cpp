@@ -143,12 +143,16 @@ TEST_F(MainShellViewTest, OpensOnDashboardAndEachDestinationShowsItsScreen) {
         {Destination::dashboard, DashboardView::staticMetaObject.className()},
     };
     for (const auto& c : cases) {
+        QPointer<QWidget> left = shell->currentScreen();
         // Through the sidebar, as a user would.
         shell->destinationList()->itemFor(c.destination)->setSelected(true);
         EXPECT_EQ(shell->selection(), c.destination);
         ASSERT_NE(shell->currentScreen(), nullptr);
         EXPECT_STREQ(shell->currentScreen()->metaObject()->className(), c.className);
         EXPECT_TRUE(shell->currentScreen()->isVisible());
+        // The screen left behind goes through its own deferred delete.
+        flushDeletes();
+        EXPECT_TRUE(left.isNull()) << c.className;
     }
 }
 

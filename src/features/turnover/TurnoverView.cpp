@@ -179,13 +179,17 @@ bool TurnoverView::showsChecklist() const {
 }
 
 bool TurnoverView::event(QEvent* event) {
+    const QEvent::Type type = event->type();
     const bool handled = QWidget::event(event);
-    // Events can come while the constructor still builds the parts.
+    // A deferred delete has freed this view by now: only the events below may
+    // touch its parts, and they can come while the constructor still builds them.
+    if (type != QEvent::ParentChange && type != QEvent::PaletteChange)
+        return handled;
     if (!m_add)
         return handled;
-    if (event->type() == QEvent::ParentChange)
+    if (type == QEvent::ParentChange)
         bindState();
-    else if (event->type() == QEvent::PaletteChange)
+    else
         updateProgress();
     return handled;
 }
