@@ -19,6 +19,7 @@ namespace tw::test {
 class FakePhotosService final : public PhotosService {
 public:
     explicit FakePhotosService(BackendClient& client) : PhotosService(client) {}
+    ~FakePhotosService() override { *m_alive = false; }
 
     QList<Photo> stored;
     QHash<QString, QString> failing;
@@ -31,7 +32,8 @@ public:
     QCoro::Task<Photo> upload(QUuid organizationId, Photo::EntityType entityType, QUuid entityId,
                               QString filePath) override {
         ++uploadCalls;
-        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        auto turn = aTurn();
+        ensureAlive(co_await std::move(turn));
         if (failing.contains(filePath))
             throw TWError::message(failing.value(filePath));
         // The real service's own file checks (missing, folder, over the cap).
@@ -57,9 +59,12 @@ public:
         if (holdLists) {
             const auto gate = std::make_shared<Latch>();
             heldLists.append(gate);
+            const auto alive = m_alive;
             co_await gate->wait();
+            ensureAlive(*alive);
         } else {
-            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            auto turn = aTurn();
+            ensureAlive(co_await std::move(turn));
         }
         ++listsAnswered;
         if (listFailure)
@@ -77,18 +82,38 @@ public:
     QCoro::Task<QUrl> signedUrl(Photo, int) override {
         if (!signedAddress)
             throw TWError::message(QStringLiteral("no storage in this test"));
-        if (holdAddresses)
+        if (holdAddresses) {
             co_await addressGate.wait();
-        else
-            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        } else {
+            auto turn = aTurn();
+            ensureAlive(co_await std::move(turn));
+        }
         ++addressesAnswered;
         co_return QUrl(*signedAddress);
     }
     QCoro::Task<void> remove(Photo photo) override {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        auto turn = aTurn();
+        ensureAlive(co_await std::move(turn));
         if (removeFailure)
             throw TWError::message(*removeFailure);
         stored.removeIf([&](const Photo& p) { return p.id == photo.id; });
+    }
+
+private:
+    // A test can end, and take this fake with it, while a gallery's call is
+    // still on its way: the call then fails instead of touching freed members.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+
+    // One turn of the event loop, as a request would take; whether this fake
+    // still lives after it.
+    QCoro::Task<bool> aTurn() {
+        const auto alive = m_alive;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        co_return *alive;
+    }
+    static void ensureAlive(bool alive) {
+        if (!alive)
+            throw TWError::message(QStringLiteral("the test ended before this call did"));
     }
 };
 
