@@ -203,14 +203,16 @@ bool HttpConnection::readHead() {
     return true;
 }
 
-bool HttpConnection::readBody() {
-    if (buffer_.isEmpty())
-        return false;
+bool HttpConnection::takeBodyBytes() {
     const qsizetype take = qsizetype(std::min<qint64>(remaining_, buffer_.size()));
     request_.body += buffer_.left(take);
     buffer_.remove(0, take);
     remaining_ -= take;
-    if (remaining_ > 0)
+    return remaining_ == 0;
+}
+
+bool HttpConnection::readBody() {
+    if (buffer_.isEmpty() || !takeBodyBytes())
         return false;
     dispatch();
     return stage_ != Stage::Closing;
@@ -245,11 +247,7 @@ bool HttpConnection::readChunkSize() {
 }
 
 bool HttpConnection::readChunkData() {
-    const qsizetype take = qsizetype(std::min<qint64>(remaining_, buffer_.size()));
-    request_.body += buffer_.left(take);
-    buffer_.remove(0, take);
-    remaining_ -= take;
-    if (remaining_ > 0)
+    if (!takeBodyBytes())
         return false;
     stage_ = Stage::ChunkEnd;
     return true;

@@ -35,6 +35,9 @@ private:
     // Parses what is buffered; false when it needs more bytes or is closing.
     bool step();
     bool readHead();
+    // Moves what has come of the body, or of the current chunk, into the
+    // request; whether all of it has come.
+    bool takeBodyBytes();
     bool readBody();
     bool readChunkSize();
     bool readChunkData();

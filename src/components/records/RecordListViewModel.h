@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <optional>
 #include <utility>
+#include <variant>
 
 // What every record screen's view model shares: the load state and its
 // error, the search text, the rows on show, and the load that fetches a
@@ -130,14 +131,22 @@ protected:
         rowsPatched();
     }
 
+    // An editor's answer: a new record is created, an edited one updated,
+    // through the screen's own `create` and `update`.
+    template <typename Screen, typename Insert, typename EditorUpdate>
+    static QCoro::Task<void> saveEditorResult(Screen& screen,
+                                              std::variant<Insert, EditorUpdate> result) {
+        if (auto* insert = std::get_if<Insert>(&result))
+            return screen.create(std::move(*insert));
+        auto& edit = std::get<EditorUpdate>(result);
+        return screen.update(edit.id, std::move(edit.changes));
+    }
+
 private:
     // The second list of a load that has only one.
     struct NothingMore {};
     static QCoro::Task<NothingMore> nothingMore() { co_return NothingMore{}; }
 
-protected:
-
-private:
     quint64 beginLoad();
     bool isCurrent(quint64 load) const { return load == m_newestLoad; }
     void endLoad();

@@ -79,12 +79,5 @@ QCoro::Task<void> AssetsViewModel::remove(Asset asset) {
 }
 
 QCoro::Task<void> AssetsViewModel::save(AssetEditorResult result) {
-    if (auto* insert = std::get_if<AssetInsert>(&result)) {
-        QCoro::Task<void> request = create(*insert);
-        co_await request;
-    } else {
-        const auto& edit = std::get<AssetEditorUpdate>(result);
-        QCoro::Task<void> request = update(edit.id, edit.changes);
-        co_await request;
-    }
+    return saveEditorResult(*this, std::move(result));
 }

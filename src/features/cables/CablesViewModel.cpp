@@ -53,12 +53,5 @@ QCoro::Task<void> CablesViewModel::remove(Cable cable) {
 }
 
 QCoro::Task<void> CablesViewModel::save(CableEditorResult result) {
-    if (auto* insert = std::get_if<CableInsert>(&result)) {
-        QCoro::Task<void> request = create(*insert);
-        co_await request;
-    } else {
-        const auto& edit = std::get<CableEditorUpdate>(result);
-        QCoro::Task<void> request = update(edit.id, edit.changes);
-        co_await request;
-    }
+    return saveEditorResult(*this, std::move(result));
 }

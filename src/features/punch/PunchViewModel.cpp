@@ -117,52 +117,21 @@ QCoro::Task<void> PunchViewModel::load(QUuid organizationId) {
 }
 
 QCoro::Task<void> PunchViewModel::create(PunchInsert insert) {
-    QPointer<PunchViewModel> self(this);
-    QCoro::Task<PunchItem> request = m_punch.create(std::move(insert));
-    const PunchItem item = co_await request;
-    if (!self)
-        co_return;
-    m_items.prepend(item);
-    rowsPatched();
+    return patchCreated(m_items, m_punch.create(std::move(insert)));
 }
 
 QCoro::Task<void> PunchViewModel::update(QUuid id, PunchUpdate changes) {
-    QPointer<PunchViewModel> self(this);
-    QCoro::Task<PunchItem> request = m_punch.update(id, std::move(changes));
-    const PunchItem item = co_await request;
-    if (!self)
-        co_return;
-    if (m_items.replace(id, item))
-        rowsPatched();
+    return patchUpdated(m_items, id, m_punch.update(id, std::move(changes)));
 }
 
 QCoro::Task<void> PunchViewModel::resolve(PunchItem item) {
-    QPointer<PunchViewModel> self(this);
-    QCoro::Task<PunchItem> request = m_punch.resolve(item.id);
-    const PunchItem resolved = co_await request;
-    if (!self)
-        co_return;
-    if (m_items.replace(item.id, resolved))
-        rowsPatched();
+    return patchUpdated(m_items, item.id, m_punch.resolve(item.id));
 }
 
 QCoro::Task<void> PunchViewModel::remove(PunchItem item) {
-    QPointer<PunchViewModel> self(this);
-    QCoro::Task<void> request = m_punch.remove(item.id);
-    co_await request;
-    if (!self)
-        co_return;
-    m_items.removeAll(item.id);
-    rowsPatched();
+    return patchRemoved(m_items, item.id, m_punch.remove(item.id));
 }
 
 QCoro::Task<void> PunchViewModel::save(PunchEditorResult result) {
-    if (auto* insert = std::get_if<PunchInsert>(&result)) {
-        QCoro::Task<void> request = create(*insert);
-        co_await request;
-    } else {
-        const auto& edit = std::get<PunchEditorUpdate>(result);
-        QCoro::Task<void> request = update(edit.id, edit.changes);
-        co_await request;
-    }
+    return saveEditorResult(*this, std::move(result));
 }

@@ -54,12 +54,5 @@ QCoro::Task<void> SitesViewModel::remove(Site site) {
 }
 
 QCoro::Task<void> SitesViewModel::save(SiteEditorResult result) {
-    if (auto* insert = std::get_if<SiteInsert>(&result)) {
-        QCoro::Task<void> request = create(*insert);
-        co_await request;
-    } else {
-        const auto& edit = std::get<SiteEditorUpdate>(result);
-        QCoro::Task<void> request = update(edit.id, edit.changes);
-        co_await request;
-    }
+    return saveEditorResult(*this, std::move(result));
 }

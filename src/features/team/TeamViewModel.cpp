@@ -56,35 +56,16 @@ QCoro::Task<void> TeamViewModel::create(TeamMemberInsert insert) {
 }
 
 QCoro::Task<void> TeamViewModel::update(QUuid id, TeamMemberUpdate changes) {
-    QPointer<TeamViewModel> self(this);
-    QCoro::Task<TeamMember> request = m_service.update(id, std::move(changes));
-    const TeamMember member = co_await request;
-    if (!self)
-        co_return;
     // A renamed member keeps its place until the next create or load.
-    if (m_members.replace(id, member))
-        rowsPatched();
+    return patchUpdated(m_members, id, m_service.update(id, std::move(changes)));
 }
 
 QCoro::Task<void> TeamViewModel::remove(TeamMember member) {
-    QPointer<TeamViewModel> self(this);
-    QCoro::Task<void> request = m_service.remove(member.id);
-    co_await request;
-    if (!self)
-        co_return;
-    m_members.removeAll(member.id);
-    rowsPatched();
+    return patchRemoved(m_members, member.id, m_service.remove(member.id));
 }
 
 QCoro::Task<void> TeamViewModel::save(TeamMemberEditorResult result) {
-    if (auto* insert = std::get_if<TeamMemberInsert>(&result)) {
-        QCoro::Task<void> request = create(*insert);
-        co_await request;
-    } else {
-        const auto& edit = std::get<TeamMemberEditorUpdate>(result);
-        QCoro::Task<void> request = update(edit.id, edit.changes);
-        co_await request;
-    }
+    return saveEditorResult(*this, std::move(result));
 }
 
 QCoro::Task<void> TeamViewModel::invite(QUuid organizationId, QString email, Role role) {
