@@ -1,0 +1,2 @@
+// Compiles nothing of its own: the target it belongs to exists to build the
+// precompiled headers that the test programs share.
