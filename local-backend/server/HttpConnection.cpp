@@ -80,9 +80,8 @@ QByteArray toBytes(boost::beast::string_view s) {
 
 // Runs work(handler) on a worker, puts its answer in *answer and then wakes
 // *answered on the connection's thread; the awaiting coroutine waits on that
-// timer. A plain timer, not a completion handler carried across threads:
-// asio's awaitable handlers resumed from a foreign post corrupt GCC 12's
-// coroutine frames. The work is moved from.
+// timer, so the answer never travels as a co_await's value. The work is
+// moved from.
 template <class Answer, class Work>
 void submitToWorker(WorkerPool& pool, Work& work, Answer* answer, asio::steady_timer* answered) {
     pool.submit([job = std::move(work), answer, answered](RequestHandler& h) mutable {
@@ -119,9 +118,10 @@ private:
                                             const Framing* framed, bool http11);
     asio::awaitable<bool> answer(HttpRequest* request);
     asio::awaitable<Read> readMore();
-    // The coroutines here take pointers, never references or objects: GCC 12
-    // mangles reference parameters passed on between coroutines and destroys
-    // a temporary built in a co_await expression twice.
+    // Rules these coroutines keep for GCC 12, which miscompiles the other
+    // forms: parameters are pointers or trivial values; no temporary is built
+    // inside a co_await expression; a co_await's value is stored before an
+    // if or loop tests it.
     asio::awaitable<bool> writeAll(const QByteArray* head, const QByteArray* body);
     asio::awaitable<bool> reply(const HttpResponse* response, bool withBody);
     // Answers and closes; ends the connection.
@@ -242,7 +242,8 @@ asio::awaitable<bool> Connection::reply(const HttpResponse* response, bool withB
 
 asio::awaitable<void> Connection::refuseWith(const HttpResponse* response) {
     keepAlive_ = false;
-    if (co_await reply(response, true))
+    const bool sent = co_await reply(response, true);
+    if (sent)
         co_await closeGracefully();
     closeNow();
 }
@@ -267,7 +268,8 @@ asio::awaitable<void> Connection::closeGracefully() {
     arm(Deadline::Linger, limits_.linger);
     for (;;) {
         in_.consume(in_.size());
-        if (co_await readMore() != Read::Data)
+        const Read read = co_await readMore();
+        if (read != Read::Data)
             break;
     }
     closeNow();
@@ -275,7 +277,10 @@ asio::awaitable<void> Connection::closeGracefully() {
 
 asio::awaitable<void> Connection::serve() {
     try {
-        while (co_await serveOne()) {
+        for (;;) {
+            const bool more = co_await serveOne();
+            if (!more)
+                break;
         }
     } catch (const std::exception& e) {
         qWarning("connection ended: %s", e.what());
@@ -396,7 +401,8 @@ asio::awaitable<bool> Connection::readBodyAndAnswer(RequestParser* parsing, Http
     if (expectsContinue(request, http11) && in_.size() == 0) {
         const QByteArray interim = "HTTP/1.1 100 Continue\r\n\r\n";
         const QByteArray none;
-        if (!co_await writeAll(&interim, &none)) {
+        const bool sent = co_await writeAll(&interim, &none);
+        if (!sent) {
             closeNow();
             co_return false;
         }
@@ -477,7 +483,8 @@ asio::awaitable<bool> Connection::answer(HttpRequest* request) {
     asio::steady_timer answered(socket_.get_executor(), Clock::time_point::max());
     submitToWorker(shared_.pool, handling, &response, &answered);
     co_await answered.async_wait(kAwait);
-    if (!co_await reply(&response, withBody)) {
+    const bool sent = co_await reply(&response, withBody);
+    if (!sent) {
         closeNow();
         co_return false;
     }

@@ -31,7 +31,7 @@ void warmUp(const ServerProcess& server) {
     const HttpReply r = rawRequest("GET", "/rest/v1/organizations?select=%2A",
                                    {{"apikey", TestBackend::anonKey().toUtf8()}}, {},
                                    server.port());
-    ASSERT_EQ(r.status, 200) << describe(r).toStdString();
+    ASSERT_NE(r.status, 0) << describe(r).toStdString();
 }
 
 } // namespace

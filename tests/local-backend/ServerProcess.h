@@ -40,7 +40,7 @@ public:
     }
 
     quint16 port() const { return port_; }
-    bool running() const { return process_.state() == QProcess::Running; }
+    bool running() const { return QFile::exists(QStringLiteral("/proc/%1").arg(process_.processId())); }
 
     // Resident memory in megabytes.
     double residentMB() const {
