@@ -1,7 +1,6 @@
 #include "Backend.h"
 
 #include "AuthApi.h"
-#include "Caller.h"
 #include "RestApi.h"
 #include "RestQuery.h"
 #include "StorageApi.h"
@@ -12,11 +11,24 @@
 
 namespace lb {
 
-namespace {
+Backend::Backend(Settings settings, QByteArray jwtSecret, QByteArray anonKey)
+    : settings_(std::move(settings)), jwtSecret_(std::move(jwtSecret)),
+      anonKey_(std::move(anonKey)), db_(settings_.conninfo()), catalog_(db_),
+      outbox_(settings_.outboxDir, publicUrl()), auth_(std::make_unique<AuthApi>(*this)),
+      rest_(std::make_unique<RestApi>(*this)), storage_(std::make_unique<StorageApi>(*this)),
+      pages_(std::make_unique<Pages>(*this)) {}
 
-enum class Service { Auth, Rest, Storage, None };
+Backend::~Backend() = default;
 
-HttpResponse refusal(Service service, Admission why) {
+qint64 Backend::now() const {
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+QString Backend::publicUrl() const {
+    return QStringLiteral("http://%1:%2").arg(settings_.host).arg(settings_.port);
+}
+
+HttpResponse Backend::refusal(Service service, Admission why) {
     QString message;
     switch (why) {
     case Admission::MissingApiKey:
@@ -51,66 +63,86 @@ HttpResponse refusal(Service service, Admission why) {
     return r;
 }
 
-} // namespace
-
-Backend::Backend(Settings settings, QByteArray jwtSecret, QByteArray anonKey)
-    : settings_(std::move(settings)), jwtSecret_(std::move(jwtSecret)),
-      anonKey_(std::move(anonKey)), db_(settings_.conninfo()), catalog_(db_),
-      outbox_(settings_.outboxDir, publicUrl()), auth_(std::make_unique<AuthApi>(*this)),
-      rest_(std::make_unique<RestApi>(*this)), storage_(std::make_unique<StorageApi>(*this)),
-      pages_(std::make_unique<Pages>(*this)) {}
-
-Backend::~Backend() = default;
-
-qint64 Backend::now() const {
-    return QDateTime::currentSecsSinceEpoch();
+Backend::Route Backend::route(const QByteArray& path) {
+    QList<QByteArray> raw = path.split('/');
+    raw.removeFirst(); // before the leading "/"
+    Route r;
+    if (raw.size() >= 2 && raw[1] == "v1") {
+        if (raw[0] == "auth")
+            r.service = Service::Auth;
+        else if (raw[0] == "rest")
+            r.service = Service::Rest;
+        else if (raw[0] == "storage")
+            r.service = Service::Storage;
+    }
+    r.rest = raw.mid(2);
+    return r;
 }
 
-QString Backend::publicUrl() const {
-    return QStringLiteral("http://%1:%2").arg(settings_.host).arg(settings_.port);
+std::optional<HttpResponse> Backend::admission(const HttpRequest& request, const Route& route,
+                                               Gate& gate) {
+    if (route.service == Service::None)
+        return HttpResponse::json(404,
+                                  QJsonObject{{"message", "no Route matched with those values"}});
+    if (route.service == Service::Auth) {
+        // The auth endpoints read their own bearer; only the key is checked here.
+        const Admission key = checkApiKey(request, anonKey_);
+        if (key != Admission::Admitted)
+            return refusal(route.service, key);
+        return std::nullopt;
+    }
+    gate = admit(request, anonKey_, jwtSecret_, now());
+    if (gate.admission != Admission::Admitted)
+        return refusal(route.service, gate.admission);
+    return std::nullopt;
+}
+
+std::optional<HttpResponse> Backend::screen(const HttpRequest& head) {
+    if (Pages::serves(head.path))
+        return std::nullopt;
+    const Route r = route(head.path);
+    if (r.service == Service::Storage && StorageApi::isSignedDownload(head, r.rest))
+        return std::nullopt;
+    std::optional<HttpResponse> refused;
+    try {
+        Gate gate;
+        refused = admission(head, r, gate);
+        if (!refused && r.service == Service::Storage)
+            refused = storage_->refuseBeforeBody(head, r.rest);
+    } catch (const std::exception& e) {
+        qWarning("request %s %s failed: %s", head.method.constData(), head.path.constData(),
+                 e.what());
+        refused = HttpResponse::json(
+            500, QJsonObject{{"code", "internal"}, {"message", "Internal Server Error"}});
+    }
+    if (refused && r.service == Service::Auth)
+        refused->withHeader("X-Supabase-Api-Version", "2024-01-01");
+    return refused;
 }
 
 HttpResponse Backend::handle(const HttpRequest& request) {
-    QList<QByteArray> raw = request.path.split('/');
-    raw.removeFirst(); // before the leading "/"
-    Service service = Service::None;
-    if (raw.size() >= 2 && raw[1] == "v1") {
-        if (raw[0] == "auth")
-            service = Service::Auth;
-        else if (raw[0] == "rest")
-            service = Service::Rest;
-        else if (raw[0] == "storage")
-            service = Service::Storage;
-    }
-    const QList<QByteArray> rest = raw.mid(2);
+    const Route r = route(request.path);
+    const Service service = r.service;
+    const QList<QByteArray>& rest = r.rest;
     HttpResponse response;
     try {
+        Gate gate;
         if (Pages::serves(request.path)) {
             response = pages_->handle(request);
-        } else if (service == Service::None) {
-            response = HttpResponse::json(
-                404, QJsonObject{{"message", "no Route matched with those values"}});
         } else if (service == Service::Storage && StorageApi::isSignedDownload(request, rest)) {
             response = storage_->download(request, rest);
+        } else if (const auto refused = admission(request, r, gate)) {
+            response = *refused;
         } else if (service == Service::Auth) {
-            // The auth endpoints read their own bearer; only the key is checked here.
-            const Admission key = checkApiKey(request, anonKey_);
-            response = key != Admission::Admitted
-                           ? refusal(service, key)
-                           : auth_->handle(request, rest.size() == 1 ? QString::fromUtf8(rest[0])
-                                                                     : QString());
+            response = auth_->handle(request, rest.size() == 1 ? QString::fromUtf8(rest[0])
+                                                               : QString());
+        } else if (service == Service::Rest) {
+            QStringList segments;
+            for (const QByteArray& s : rest)
+                segments.append(QString::fromUtf8(QByteArray::fromPercentEncoding(s)));
+            response = rest_->handle(request, segments, gate.caller);
         } else {
-            const Gate gate = admit(request, anonKey_, jwtSecret_, now());
-            if (gate.admission != Admission::Admitted) {
-                response = refusal(service, gate.admission);
-            } else if (service == Service::Rest) {
-                QStringList segments;
-                for (const QByteArray& s : rest)
-                    segments.append(QString::fromUtf8(QByteArray::fromPercentEncoding(s)));
-                response = rest_->handle(request, segments, gate.caller);
-            } else {
-                response = storage_->handle(request, rest, gate.caller);
-            }
+            response = storage_->handle(request, rest, gate.caller);
         }
     } catch (const std::exception& e) {
         qWarning("request %s %s failed: %s", request.method.constData(), request.path.constData(),

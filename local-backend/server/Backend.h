@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Caller.h"
 #include "Catalog.h"
 #include "Http.h"
 #include "Outbox.h"
 #include "Pg.h"
+#include "RequestHandler.h"
 #include "Settings.h"
 
 namespace lb {
@@ -13,13 +15,16 @@ class Pages;
 class RestApi;
 class StorageApi;
 
-// Shared state of one running server and the entry point of every request.
-class Backend {
+// What one worker of the server answers with, and the entry point of every
+// request it is given: each worker has its own, with its own database
+// connection.
+class Backend : public RequestHandler {
 public:
     Backend(Settings settings, QByteArray jwtSecret, QByteArray anonKey);
-    ~Backend();
+    ~Backend() override;
 
-    HttpResponse handle(const HttpRequest& request);
+    std::optional<HttpResponse> screen(const HttpRequest& head) override;
+    HttpResponse handle(const HttpRequest& request) override;
 
     const Settings& settings() const { return settings_; }
     PgConnection& db() { return db_; }
@@ -32,6 +37,18 @@ public:
     QString publicUrl() const;
 
 private:
+    enum class Service { Auth, Rest, Storage, None };
+    struct Route {
+        Service service = Service::None;
+        QList<QByteArray> rest; // the raw segments after "/<service>/v1"
+    };
+    static Route route(const QByteArray& path);
+    static HttpResponse refusal(Service service, Admission why);
+    // The key and bearer checks every request of a service passes; no value
+    // admits it, with its caller in gate.
+    std::optional<HttpResponse> admission(const HttpRequest& request, const Route& route,
+                                          Gate& gate);
+
     Settings settings_;
     QByteArray jwtSecret_;
     QByteArray anonKey_;

@@ -1,336 +1,507 @@
 #include "HttpConnection.h"
 
+#include "BodyLimits.h"
+#include "HttpReply.h"
 #include "Limits.h"
+#include "RequestHead.h"
+#include "WorkerPool.h"
 
-#include <QTcpSocket>
-#include <QUrl>
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/buffers_range.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/parser.hpp>
 
-#include <sys/socket.h>
+#include <array>
+#include <memory>
 
 namespace lb {
 
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+using boost::system::error_code;
+
 namespace {
 
-// How long a refused client may go on sending before the connection is cut.
-constexpr int kLingerMs = 5000;
-// A chunk-size line is a hex number and optional extensions.
-constexpr qsizetype kChunkLineCap = 1024;
+constexpr std::size_t kReadPiece = 64 * 1024;
+// A chunked body holds the budget in steps, not chunk by chunk.
+constexpr qint64 kChunkedHoldStep = 1024 * 1024;
 
-QByteArray reasonPhrase(int status) {
-    switch (status) {
-    case 100: return "Continue";
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 206: return "Partial Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 304: return "Not Modified";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 406: return "Not Acceptable";
-    case 408: return "Request Timeout";
-    case 409: return "Conflict";
-    case 411: return "Length Required";
-    case 413: return "Content Too Large";
-    case 415: return "Unsupported Media Type";
-    case 416: return "Range Not Satisfiable";
-    case 422: return "Unprocessable Content";
-    case 429: return "Too Many Requests";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+constexpr auto kAwait = asio::as_tuple(asio::use_awaitable);
+
+// A request body read straight into the QByteArray the handlers take.
+struct QByteArrayBody {
+    using value_type = QByteArray;
+
+    class reader {
+    public:
+        template <bool isRequest, class Fields>
+        reader(http::header<isRequest, Fields>&, value_type& body) : body_(body) {}
+
+        void init(const boost::optional<std::uint64_t>& length, error_code& ec) {
+            // The announced length has been checked against its cap and the
+            // budget; its pages are only touched as bytes arrive.
+            if (length)
+                body_.reserve(qsizetype(*length));
+            ec = {};
+        }
+
+        template <class Buffers>
+        std::size_t put(const Buffers& buffers, error_code& ec) {
+            std::size_t taken = 0;
+            for (const auto piece : boost::beast::buffers_range_ref(buffers)) {
+                body_.append(static_cast<const char*>(piece.data()), qsizetype(piece.size()));
+                taken += piece.size();
+            }
+            ec = {};
+            return taken;
+        }
+
+        void finish(error_code& ec) { ec = {}; }
+
+    private:
+        value_type& body_;
+    };
+};
+
+using RequestParser = http::request_parser<QByteArrayBody>;
+
+QByteArray toBytes(boost::beast::string_view s) {
+    return QByteArray(s.data(), qsizetype(s.size()));
+}
+
+// Runs work(handler) on a worker, puts its answer in *answer and then wakes
+// *answered on the connection's thread; the awaiting coroutine waits on that
+// timer, so the answer never travels as a co_await's value. The work is
+// moved from.
+template <class Answer, class Work>
+void submitToWorker(WorkerPool& pool, Work& work, Answer* answer, asio::steady_timer* answered) {
+    pool.submit([job = std::move(work), answer, answered](RequestHandler& h) mutable {
+        Answer result;
+        try {
+            result = job(h);
+        } catch (const std::exception& e) {
+            qWarning("request failed: %s", e.what());
+            result = errorReply(500, "Internal Server Error");
+        }
+        // Read on the connection's thread only after the post below has run
+        // there, which orders this write before it.
+        *answer = std::move(result);
+        asio::post(answered->get_executor(), [answered] { answered->cancel(); });
+    });
+}
+
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    Connection(tcp::socket socket, IntakeShared& shared)
+        : socket_(std::move(socket)), timer_(socket_.get_executor()), shared_(shared),
+          limits_(shared.limits) {}
+
+    asio::awaitable<void> serve();
+    // Cancels what the connection waits on when its deadline passes.
+    static asio::awaitable<void> watch(std::shared_ptr<Connection> self);
+
+private:
+    enum class Deadline { None, Idle, Head, BodyWindow, Send, Linger };
+    enum class Read { Data, Closed, TimedOut };
+
+    asio::awaitable<bool> serveOne();
+    asio::awaitable<bool> readBodyAndAnswer(RequestParser* parsing, HttpRequest* head,
+                                            const Framing* framed, bool http11);
+    asio::awaitable<bool> answer(HttpRequest* request);
+    asio::awaitable<Read> readMore();
+    // Rules these coroutines keep for GCC 12, which miscompiles the other
+    // forms: parameters are pointers or trivial values; no temporary is built
+    // inside a co_await expression; a co_await's value is stored before an
+    // if or loop tests it.
+    asio::awaitable<bool> writeAll(const QByteArray* head, const QByteArray* body);
+    asio::awaitable<bool> reply(const HttpResponse* response, bool withBody);
+    // Answers and closes; ends the connection.
+    asio::awaitable<void> refuseWith(const HttpResponse* response);
+    asio::awaitable<void> refuse(int status, const char* message);
+    asio::awaitable<void> refuseBusy();
+    asio::awaitable<void> closeGracefully();
+
+    void arm(Deadline kind, Clock::duration after);
+    void disarm();
+    void closeNow();
+    QByteArrayView buffered() const {
+        return {static_cast<const char*>(in_.data().data()), qsizetype(in_.size())};
+    }
+
+    tcp::socket socket_;
+    asio::steady_timer timer_;
+    IntakeShared& shared_;
+    const IntakeLimits& limits_;
+    boost::beast::flat_buffer in_;
+    std::size_t lastRead_ = 0;
+    Deadline armed_ = Deadline::None;
+    Deadline expired_ = Deadline::None;
+    Clock::time_point deadline_ = Clock::time_point::max();
+    Clock::time_point timerAt_ = Clock::time_point::max();
+    bool keepAlive_ = true;
+    bool closed_ = false;
+};
+
+void Connection::arm(Deadline kind, Clock::duration after) {
+    armed_ = kind;
+    expired_ = Deadline::None;
+    deadline_ = Clock::now() + after;
+    // The watch sleeps until its last deadline; only an earlier one wakes it.
+    if (deadline_ < timerAt_)
+        timer_.cancel();
+}
+
+void Connection::disarm() {
+    armed_ = Deadline::None;
+    deadline_ = Clock::time_point::max();
+}
+
+void Connection::closeNow() {
+    if (closed_)
+        return;
+    closed_ = true;
+    error_code ignored;
+    socket_.shutdown(tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+    timer_.cancel();
+}
+
+asio::awaitable<void> Connection::watch(std::shared_ptr<Connection> self) {
+    while (!self->closed_) {
+        self->timerAt_ = self->deadline_;
+        self->timer_.expires_at(self->timerAt_);
+        co_await self->timer_.async_wait(kAwait);
+        if (self->closed_)
+            break;
+        if (self->armed_ != Deadline::None && Clock::now() >= self->deadline_) {
+            self->expired_ = self->armed_;
+            self->disarm();
+            error_code ignored;
+            self->socket_.cancel(ignored);
+        }
     }
 }
 
-HttpResponse plainError(int status, const QByteArray& message) {
-    return HttpResponse::json(status, QJsonObject{{"message", QString::fromUtf8(message)}});
+asio::awaitable<Connection::Read> Connection::readMore() {
+    if (expired_ != Deadline::None)
+        co_return Read::TimedOut;
+    const auto space = in_.prepare(kReadPiece);
+    const auto [ec, n] = co_await socket_.async_read_some(space, kAwait);
+    in_.commit(n);
+    lastRead_ = n;
+    if (n > 0)
+        co_return Read::Data;
+    co_return expired_ != Deadline::None ? Read::TimedOut : Read::Closed;
 }
 
-bool headerHasToken(const QByteArray& value, const QByteArray& token) {
-    for (const QByteArray& part : value.split(','))
-        if (part.trimmed().compare(token, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+asio::awaitable<bool> Connection::writeAll(const QByteArray* headBytes,
+                                           const QByteArray* bodyBytes) {
+    const QByteArray& head = *headBytes;
+    const QByteArray& body = *bodyBytes;
+    const std::size_t total = std::size_t(head.size() + body.size());
+    std::size_t sent = 0;
+    while (sent < total) {
+        // A client that stops taking its answer holds it only this long.
+        arm(Deadline::Send, limits_.idleTimeout);
+        const std::size_t inHead = std::min<std::size_t>(sent, std::size_t(head.size()));
+        const std::size_t inBody = sent - inHead;
+        const std::array<asio::const_buffer, 2> pieces{
+            asio::buffer(head.constData() + inHead, std::size_t(head.size()) - inHead),
+            asio::buffer(body.constData() + inBody, std::size_t(body.size()) - inBody)};
+        const auto [ec, n] = co_await socket_.async_write_some(pieces, kAwait);
+        sent += n;
+        if (ec && n == 0) {
+            disarm();
+            co_return false;
+        }
+    }
+    disarm();
+    co_return true;
 }
 
-// "<digits>" only: a sign, blanks or a list would let two readers of the same
-// head disagree on where the body ends.
-bool parseLength(const QByteArray& text, qint64& length) {
-    if (text.isEmpty() || text.size() > 18)
-        return false;
-    for (const char c : text)
-        if (c < '0' || c > '9')
-            return false;
-    length = text.toLongLong();
-    return true;
+asio::awaitable<bool> Connection::reply(const HttpResponse* response, bool withBody) {
+    std::optional<QByteArray> head = replyHead(*response, !keepAlive_);
+    const QByteArray none;
+    if (!head) {
+        qWarning("an answer with a line break in a header field was not sent");
+        const HttpResponse failed = errorReply(500, "Internal Server Error");
+        head = replyHead(failed, !keepAlive_);
+        co_return co_await writeAll(&*head, &failed.body);
+    }
+    co_return co_await writeAll(&*head, withBody ? &response->body : &none);
+}
+
+asio::awaitable<void> Connection::refuseWith(const HttpResponse* response) {
+    keepAlive_ = false;
+    const bool sent = co_await reply(response, true);
+    if (sent)
+        co_await closeGracefully();
+    closeNow();
+}
+
+asio::awaitable<void> Connection::refuse(int status, const char* message) {
+    const HttpResponse response = errorReply(status, message);
+    co_await refuseWith(&response);
+}
+
+asio::awaitable<void> Connection::refuseBusy() {
+    HttpResponse busy =
+        errorReply(503, "The server is receiving too many request bodies; try again shortly");
+    busy.withHeader("Retry-After", "1");
+    co_await refuseWith(&busy);
+}
+
+asio::awaitable<void> Connection::closeGracefully() {
+    // The client may still be sending what it will never be answered for;
+    // closing on unread bytes would reset the connection and lose the answer.
+    error_code ignored;
+    socket_.shutdown(tcp::socket::shutdown_send, ignored);
+    arm(Deadline::Linger, limits_.linger);
+    for (;;) {
+        in_.consume(in_.size());
+        const Read read = co_await readMore();
+        if (read != Read::Data)
+            break;
+    }
+    closeNow();
+}
+
+asio::awaitable<void> Connection::serve() {
+    try {
+        for (;;) {
+            const bool more = co_await serveOne();
+            if (!more)
+                break;
+        }
+    } catch (const std::exception& e) {
+        qWarning("connection ended: %s", e.what());
+    }
+    closeNow();
+}
+
+asio::awaitable<bool> Connection::serveOne() {
+    const qsizetype headCap = qsizetype(tw::limits::kRequestHeadCapBytes);
+    bool headStarted = false;
+    arm(Deadline::Idle, limits_.idleTimeout);
+    qsizetype scanned = 0;
+    qsizetype headLength = -1;
+    for (;;) {
+        // Blank lines before a request are allowed and skipped.
+        while (buffered().startsWith("\r\n")) {
+            in_.consume(2);
+            scanned = 0;
+        }
+        const HeadEnd end = findHeadEnd(buffered(), scanned);
+        if (end.bareLineFeed) {
+            co_await refuse(400, "Header lines must end in CRLF");
+            co_return false;
+        }
+        if (end.length > headCap || (end.length < 0 && buffered().size() > headCap)) {
+            co_await refuse(431, "The request head is too large");
+            co_return false;
+        }
+        if (end.length >= 0) {
+            headLength = end.length;
+            break;
+        }
+        // From its first byte a head has a deadline of its own, however
+        // steadily it trickles in.
+        if (!headStarted && in_.size() > 0) {
+            arm(Deadline::Head, limits_.headDeadline);
+            headStarted = true;
+        }
+        const Read read = co_await readMore();
+        if (read == Read::TimedOut && expired_ == Deadline::Head) {
+            co_await refuse(408, "The request was not completed in time");
+            co_return false;
+        }
+        if (read != Read::Data)
+            co_return false; // gone, or idle past the limit: nothing to answer
+    }
+    disarm();
+
+    if (const auto refused = checkHeadLines(buffered().first(headLength))) {
+        co_await refuse(refused->status, refused->message.constData());
+        co_return false;
+    }
+    RequestParser parser;
+    parser.header_limit(std::uint32_t(headCap + 4));
+    parser.body_limit(boost::none); // set from the route once the head is read
+    error_code parsed;
+    parser.put(asio::buffer(in_.data().data(), std::size_t(headLength)), parsed);
+    in_.consume(std::size_t(headLength));
+    if (parsed || !parser.is_header_done()) {
+        co_await refuse(400, "Malformed request head");
+        co_return false;
+    }
+
+    const auto& message = parser.get();
+    HttpRequest request;
+    request.method = toBytes(message.method_string()).toUpper();
+    for (const auto& field : message)
+        request.headers.append({toBytes(field.name_string()), toBytes(field.value())});
+    const bool http11 = message.version() == 11;
+    const QByteArray target = toBytes(message.target());
+    if (!setTarget(request, target)) {
+        co_await refuse(400, "Malformed request target");
+        co_return false;
+    }
+    const std::variant<Framing, Refusal> framed = framingOf(request, http11);
+    if (const Refusal* refused = std::get_if<Refusal>(&framed)) {
+        co_await refuse(refused->status, refused->message.constData());
+        co_return false;
+    }
+    const Framing framing = std::get<Framing>(framed);
+    keepAlive_ = keepsAlive(request, http11);
+    if (framing.kind == BodyFraming::None ||
+        (framing.kind == BodyFraming::Length && framing.length == 0))
+        co_return co_await answer(&request);
+    co_return co_await readBodyAndAnswer(&parser, &request, &framing, http11);
+}
+
+asio::awaitable<bool> Connection::readBodyAndAnswer(RequestParser* parsing, HttpRequest* head,
+                                                    const Framing* framed, bool http11) {
+    RequestParser& parser = *parsing;
+    HttpRequest& request = *head;
+    const Framing& framing = *framed;
+    // The key and the route are judged from the head alone: a refused
+    // client never gets to send, nor the server to hold, its body.
+    auto screening = [head = request](RequestHandler& handler) { return handler.screen(head); };
+    std::optional<HttpResponse> screened;
+    asio::steady_timer screenedNow(socket_.get_executor(), Clock::time_point::max());
+    submitToWorker(shared_.pool, screening, &screened, &screenedNow);
+    co_await screenedNow.async_wait(kAwait);
+    if (screened) {
+        co_await refuseWith(&*screened);
+        co_return false;
+    }
+    const BodyCap cap = bodyCapFor(request.method, request.path, limits_.uploadBytes);
+    const HttpResponse tooLarge = bodyTooLarge(cap);
+    if (framing.kind == BodyFraming::Length && framing.length > cap.bytes) {
+        co_await refuseWith(&tooLarge);
+        co_return false;
+    }
+    BodyLease lease(shared_.budget);
+    if (!lease.holdAtLeast(framing.kind == BodyFraming::Length ? framing.length
+                                                               : kChunkedHoldStep)) {
+        co_await refuseBusy();
+        co_return false;
+    }
+    parser.body_limit(std::uint64_t(cap.bytes));
+    parser.eager(true);
+    if (expectsContinue(request, http11) && in_.size() == 0) {
+        const QByteArray interim = "HTTP/1.1 100 Continue\r\n\r\n";
+        const QByteArray none;
+        const bool sent = co_await writeAll(&interim, &none);
+        if (!sent) {
+            closeNow();
+            co_return false;
+        }
+    }
+
+    // The body must keep coming at the floor rate, judged window by window;
+    // a window may ask no more than what is still missing.
+    const qint64 windowMs = qint64(limits_.bodyRateWindow.count());
+    const qint64 perWindow = limits_.bodyFloorBytesPerSecond * windowMs / 1000;
+    const auto neededInWindow = [&] {
+        if (framing.kind != BodyFraming::Length)
+            return perWindow;
+        return std::min(perWindow, framing.length - qint64(parser.get().body().size()));
+    };
+    qint64 needed = neededInWindow();
+    qint64 arrived = 0;
+    bool windowStarted = false;
+    for (;;) {
+        if (in_.size() > 0) {
+            error_code ec;
+            const std::size_t taken = parser.put(in_.data(), ec);
+            in_.consume(taken);
+            if (ec == http::error::body_limit) {
+                co_await refuseWith(&tooLarge);
+                co_return false;
+            }
+            if (ec && ec != http::error::need_more) {
+                co_await refuse(400, "Malformed request body");
+                co_return false;
+            }
+            if (parser.is_done())
+                break;
+            // A chunk-size line or trailer that never ends.
+            if (taken == 0 && in_.size() > std::size_t(tw::limits::kRequestHeadCapBytes)) {
+                co_await refuse(400, "Malformed request body");
+                co_return false;
+            }
+            if (framing.kind == BodyFraming::Chunked &&
+                !lease.holdAtLeast(qint64(parser.get().body().size()), kChunkedHoldStep)) {
+                co_await refuseBusy();
+                co_return false;
+            }
+        }
+        if (!windowStarted) {
+            arm(Deadline::BodyWindow, limits_.bodyRateWindow);
+            windowStarted = true;
+        }
+        const Read read = co_await readMore();
+        if (read == Read::Data) {
+            arrived += qint64(lastRead_);
+            continue;
+        }
+        if (read == Read::TimedOut && expired_ == Deadline::BodyWindow) {
+            if (arrived >= needed) {
+                arrived = 0;
+                needed = neededInWindow();
+                arm(Deadline::BodyWindow, limits_.bodyRateWindow);
+                continue;
+            }
+            co_await refuse(408, "The request body arrived too slowly");
+            co_return false;
+        }
+        co_return false;
+    }
+    disarm();
+    request.body = std::move(parser.get().body());
+    co_return co_await answer(&request);
+}
+
+asio::awaitable<bool> Connection::answer(HttpRequest* request) {
+    // A HEAD reply announces the length a GET would have but carries no body:
+    // the client reads none, so any bytes sent would be taken for the next reply.
+    const bool withBody = request->method != "HEAD";
+    auto handling = [request = std::move(*request)](RequestHandler& handler) {
+        return handler.handle(request);
+    };
+    HttpResponse response;
+    asio::steady_timer answered(socket_.get_executor(), Clock::time_point::max());
+    submitToWorker(shared_.pool, handling, &response, &answered);
+    co_await answered.async_wait(kAwait);
+    const bool sent = co_await reply(&response, withBody);
+    if (!sent) {
+        closeNow();
+        co_return false;
+    }
+    if (!keepAlive_) {
+        co_await closeGracefully();
+        co_return false;
+    }
+    co_return true;
 }
 
 } // namespace
 
-HttpConnection::HttpConnection(QTcpSocket* socket, Handler handler, IntakeLimits limits)
-    : socket_(socket), handler_(std::move(handler)), limits_(limits) {
-    socket_->setParent(this);
-    // Replies are written whole; holding back a small one only adds latency.
-    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    stalled_.setSingleShot(true);
-    stalled_.setInterval(limits_.stalledRequestMs);
-    linger_.setSingleShot(true);
-    linger_.setInterval(kLingerMs);
-    connect(socket_, &QTcpSocket::readyRead, this, &HttpConnection::onReadyRead);
-    connect(socket_, &QTcpSocket::disconnected, this, &QObject::deleteLater);
-    connect(&stalled_, &QTimer::timeout, this, [this] {
-        refuse(plainError(408, "The request was not completed in time"));
-    });
-    connect(&linger_, &QTimer::timeout, socket_, &QTcpSocket::abort);
-    // Bytes that came with the connection do not announce themselves again.
-    if (socket_->bytesAvailable() > 0)
-        QMetaObject::invokeMethod(this, &HttpConnection::onReadyRead, Qt::QueuedConnection);
-}
-
-void HttpConnection::onReadyRead() {
-    if (stage_ == Stage::Closing) {
-        socket_->readAll(); // dropped unread
-        return;
-    }
-    buffer_ += socket_->readAll();
-    while (step()) {
-    }
-    // Waiting in the middle of a request: it must go on arriving.
-    if (stage_ != Stage::Closing && (stage_ != Stage::Head || !buffer_.isEmpty()))
-        stalled_.start();
-    else
-        stalled_.stop();
-}
-
-bool HttpConnection::step() {
-    switch (stage_) {
-    case Stage::Head: return readHead();
-    case Stage::Body: return readBody();
-    case Stage::ChunkSize: return readChunkSize();
-    case Stage::ChunkData: return readChunkData();
-    case Stage::ChunkEnd: return readChunkEnd();
-    case Stage::Trailers: return readTrailers();
-    case Stage::Closing: return false;
-    }
-    return false;
-}
-
-bool HttpConnection::readHead() {
-    // Blank lines before a request are allowed and skipped.
-    while (buffer_.startsWith("\r\n"))
-        buffer_.remove(0, 2);
-    const qsizetype end = buffer_.indexOf("\r\n\r\n");
-    if (end < 0) {
-        if (buffer_.size() > tw::limits::kRequestHeadCapBytes)
-            refuse(plainError(431, "The request head is too large"));
-        return false;
-    }
-    if (end > tw::limits::kRequestHeadCapBytes) {
-        refuse(plainError(431, "The request head is too large"));
-        return false;
-    }
-    const QList<QByteArray> lines = buffer_.left(end).split('\n');
-    buffer_.remove(0, end + 4);
-
-    const QList<QByteArray> requestLine = lines[0].trimmed().split(' ');
-    if (requestLine.size() != 3 || !requestLine[2].startsWith("HTTP/1.") ||
-        !requestLine[1].startsWith('/')) {
-        refuse(plainError(400, "Malformed request line"));
-        return false;
-    }
-    request_ = HttpRequest{};
-    request_.method = requestLine[0].toUpper();
-    const QByteArray target = requestLine[1];
-    const qsizetype question = target.indexOf('?');
-    QUrl url;
-    url.setPath(QString::fromUtf8(question < 0 ? target : target.left(question)),
-                QUrl::TolerantMode);
-    if (question >= 0)
-        url.setQuery(QString::fromUtf8(target.mid(question + 1)), QUrl::TolerantMode);
-    request_.path = url.path(QUrl::FullyEncoded).toUtf8();
-    request_.query = HttpRequest::parseQuery(url.query(QUrl::FullyEncoded).toUtf8());
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0) {
-            refuse(plainError(400, "Malformed header line"));
-            return false;
-        }
-        request_.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
-    }
-
-    const QByteArray connection = request_.header("connection");
-    keepAlive_ = requestLine[2] == "HTTP/1.0" ? headerHasToken(connection, "keep-alive")
-                                              : !headerHasToken(connection, "close");
-    cap_ = bodyCapFor(request_.method, request_.path, limits_.uploadBytes);
-
-    const QByteArray transferEncoding = request_.header("transfer-encoding");
-    const QByteArray contentLength = request_.header("content-length");
-    qint64 announced = 0;
-    if (!transferEncoding.isEmpty()) {
-        if (!contentLength.isEmpty() ||
-            transferEncoding.trimmed().compare("chunked", Qt::CaseInsensitive) != 0) {
-            refuse(plainError(400, "Unsupported transfer encoding"));
-            return false;
-        }
-        stage_ = Stage::ChunkSize;
-    } else if (!contentLength.isEmpty()) {
-        if (!parseLength(contentLength, announced)) {
-            refuse(plainError(400, "Malformed Content-Length"));
-            return false;
-        }
-        if (announced > cap_.bytes) {
-            refuse(bodyTooLarge(cap_));
-            return false;
-        }
-        remaining_ = announced;
-        stage_ = Stage::Body;
-    }
-    if (stage_ == Stage::Head || (stage_ == Stage::Body && remaining_ == 0)) {
-        dispatch();
-        return stage_ != Stage::Closing;
-    }
-    // The body is wanted: a client that waits to be asked may send it now.
-    if (headerHasToken(request_.header("expect"), "100-continue"))
-        socket_->write("HTTP/1.1 100 Continue\r\n\r\n");
-    return true;
-}
-
-bool HttpConnection::takeBodyBytes() {
-    const qsizetype take = qsizetype(std::min<qint64>(remaining_, buffer_.size()));
-    request_.body += buffer_.left(take);
-    buffer_.remove(0, take);
-    remaining_ -= take;
-    return remaining_ == 0;
-}
-
-bool HttpConnection::readBody() {
-    if (buffer_.isEmpty() || !takeBodyBytes())
-        return false;
-    dispatch();
-    return stage_ != Stage::Closing;
-}
-
-bool HttpConnection::readChunkSize() {
-    const qsizetype end = buffer_.indexOf("\r\n");
-    if (end < 0) {
-        if (buffer_.size() > kChunkLineCap)
-            refuse(plainError(400, "Malformed chunk"));
-        return false;
-    }
-    QByteArray sizeText = buffer_.left(end);
-    buffer_.remove(0, end + 2);
-    const qsizetype extension = sizeText.indexOf(';');
-    if (extension >= 0)
-        sizeText.truncate(extension);
-    sizeText = sizeText.trimmed();
-    bool ok = !sizeText.isEmpty() && sizeText.size() <= 15;
-    const qint64 size = ok ? sizeText.toLongLong(&ok, 16) : 0;
-    if (!ok || size < 0) {
-        refuse(plainError(400, "Malformed chunk"));
-        return false;
-    }
-    if (request_.body.size() + size > cap_.bytes) {
-        refuse(bodyTooLarge(cap_));
-        return false;
-    }
-    remaining_ = size;
-    stage_ = size == 0 ? Stage::Trailers : Stage::ChunkData;
-    return true;
-}
-
-bool HttpConnection::readChunkData() {
-    if (!takeBodyBytes())
-        return false;
-    stage_ = Stage::ChunkEnd;
-    return true;
-}
-
-bool HttpConnection::readChunkEnd() {
-    if (buffer_.size() < 2)
-        return false;
-    if (!buffer_.startsWith("\r\n")) {
-        refuse(plainError(400, "Malformed chunk"));
-        return false;
-    }
-    buffer_.remove(0, 2);
-    stage_ = Stage::ChunkSize;
-    return true;
-}
-
-bool HttpConnection::readTrailers() {
-    // Trailer fields are read past, not used.
-    for (;;) {
-        const qsizetype end = buffer_.indexOf("\r\n");
-        if (end < 0) {
-            if (buffer_.size() > tw::limits::kRequestHeadCapBytes)
-                refuse(plainError(431, "The request head is too large"));
-            return false;
-        }
-        buffer_.remove(0, end + 2);
-        if (end == 0)
-            break;
-    }
-    dispatch();
-    return stage_ != Stage::Closing;
-}
-
-void HttpConnection::dispatch() {
-    stalled_.stop();
-    const HttpRequest request = std::exchange(request_, HttpRequest{});
-    // A HEAD reply announces the length a GET would have but carries no body:
-    // the client reads none, so any bytes sent would be taken for the next reply.
-    write(handler_(request), request.method != "HEAD");
-    if (!keepAlive_) {
-        stage_ = Stage::Closing;
-        socket_->disconnectFromHost();
-        return;
-    }
-    stage_ = Stage::Head;
-    remaining_ = 0;
-}
-
-void HttpConnection::write(const HttpResponse& response, bool withBody) {
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
-                      reasonPhrase(response.status) + "\r\n";
-    for (const auto& [name, value] : response.headers)
-        head += name + ": " + value + "\r\n";
-    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-    if (!keepAlive_)
-        head += "Connection: close\r\n";
-    head += "\r\n";
-    // One write: the socket sends each written piece on its own, and the reply's
-    // tail would wait for the client's delayed acknowledgement of its head.
-    socket_->write(withBody ? head + response.body : head);
-}
-
-void HttpConnection::refuse(const HttpResponse& response) {
-    stalled_.stop();
-    keepAlive_ = false;
-    write(response, true);
-    stage_ = Stage::Closing;
-    buffer_.clear();
-    request_ = HttpRequest{};
-    closeWriteSideWhenSent();
-    linger_.start();
-}
-
-void HttpConnection::closeWriteSideWhenSent() {
-    if (socket_->bytesToWrite() > 0) {
-        connect(socket_, &QTcpSocket::bytesWritten, this, [this] {
-            if (socket_->bytesToWrite() == 0)
-                ::shutdown(int(socket_->socketDescriptor()), SHUT_WR);
-        });
-        return;
-    }
-    ::shutdown(int(socket_->socketDescriptor()), SHUT_WR);
+asio::awaitable<void> serveConnection(tcp::socket& socket, IntakeShared& shared) {
+    const auto executor = socket.get_executor();
+    const auto connection = std::make_shared<Connection>(std::move(socket), shared);
+    asio::co_spawn(executor, Connection::watch(connection), asio::detached);
+    co_await connection->serve();
 }
 
 } // namespace lb

@@ -1,29 +1,36 @@
 #pragma once
 
-#include "HttpConnection.h"
+#include "IntakeLimits.h"
 
-#include <QObject>
+#include <QString>
 
-class QTcpServer;
+#include <memory>
 
 namespace lb {
 
-// Reads requests off every connection of the bound listener into plain
-// HttpRequest values and writes the handler's answers back, so the handlers
-// never touch sockets. Bodies are held to their caps before they are read.
-class HttpFrontend : public QObject {
+class WorkerPool;
+
+// Accepts connections on one listening address and serves each on a thread
+// of its own loop; the requests themselves are answered by a worker pool, so
+// a slow client, query or reply on one connection holds up no other.
+class HttpFrontend {
 public:
-    using Handler = HttpConnection::Handler;
+    explicit HttpFrontend(IntakeLimits limits);
+    // Stops serving and then the pool: its workers answer into this loop.
+    ~HttpFrontend();
+    HttpFrontend(const HttpFrontend&) = delete;
+    HttpFrontend& operator=(const HttpFrontend&) = delete;
 
-    HttpFrontend(Handler handler, IntakeLimits limits, QObject* parent = nullptr);
+    // Binds and listens; returns the port bound, or throws with the reason.
+    quint16 listen(const QString& host, quint16 port);
+    void start(WorkerPool& pool);
+    void stop();
 
-    void bind(QTcpServer* server);
+    int openConnections() const;
 
 private:
-    void accept(QTcpServer* server);
-
-    Handler handler_;
-    IntakeLimits limits_;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace lb

@@ -21,8 +21,28 @@ inline constexpr std::int64_t kOtherBodyCapBytes = 4 * 1024 * 1024;
 // Largest request line and header block.
 inline constexpr std::int64_t kRequestHeadCapBytes = 64 * 1024;
 
-// A request that sends nothing for this long is dropped.
-inline constexpr std::int64_t kStalledRequestSeconds = 30;
+// A request head must be complete this long after its first byte, however
+// steadily it trickles in.
+inline constexpr std::int64_t kRequestHeadSeconds = 30;
+
+// A body must keep arriving at this rate, judged over each window: a client
+// on the slowest link still sends a photo in well under a minute.
+inline constexpr std::int64_t kBodyFloorBytesPerSecond = 16 * 1024;
+inline constexpr std::int64_t kBodyRateWindowSeconds = 10;
+
+// A kept-alive connection with no request, or a reply the client stops
+// taking, is closed after this long.
+inline constexpr std::int64_t kIdleConnectionSeconds = 60;
+
+// All request bodies being received at once: room for a handful of
+// full-size uploads side by side.
+inline constexpr std::int64_t kBodyBudgetBytes = 128 * 1024 * 1024;
+
+// Open client connections; more wait in the listen queue until one closes.
+inline constexpr std::int64_t kMaxConnections = 256;
+
+// Threads answering requests, each with a database connection of its own.
+inline constexpr std::int64_t kWorkers = 8;
 
 // Default lifetime of an access token, in seconds.
 inline constexpr std::int64_t kAccessTokenLifetimeSeconds = 3600;

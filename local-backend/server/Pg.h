@@ -54,8 +54,8 @@ private:
     std::shared_ptr<PGresult> result_;
 };
 
-// A single synchronous connection. The server handles one request at a time
-// on its event loop, so one connection is all it needs.
+// A single synchronous connection, used by one worker thread only: each
+// worker answers one request at a time on a connection of its own.
 class PgConnection {
 public:
     explicit PgConnection(QByteArray conninfo);

@@ -4,6 +4,7 @@
 
 #include <QMap>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace lb {
@@ -48,7 +49,13 @@ Settings Settings::parse(const QStringList& arguments, const QProcessEnvironment
                                        "outbox-dir",
                                        "access-token-lifetime",
                                        "upload-limit",
-                                       "request-timeout"};
+                                       "request-timeout",
+                                       "idle-timeout",
+                                       "body-rate-floor",
+                                       "body-rate-window",
+                                       "body-budget",
+                                       "max-connections",
+                                       "workers"};
     static const QStringList flags = {"confirm-email", "print-anon-key"};
 
     QMap<QString, QString> values;
@@ -92,9 +99,17 @@ Settings Settings::parse(const QStringList& arguments, const QProcessEnvironment
     s.uploadLimit = values.contains("upload-limit")
                         ? toNumber("upload-limit", values["upload-limit"], 1)
                         : tw::limits::kUploadCapBytes;
-    s.requestTimeout = values.contains("request-timeout")
-                           ? toNumber("request-timeout", values["request-timeout"], 1)
-                           : tw::limits::kStalledRequestSeconds;
+    const auto number = [&](const char* option, qint64 fallback, qint64 min) {
+        return values.contains(option) ? toNumber(option, values[option], min) : fallback;
+    };
+    s.requestTimeout = number("request-timeout", tw::limits::kRequestHeadSeconds, 1);
+    s.idleTimeout = number("idle-timeout", tw::limits::kIdleConnectionSeconds, 1);
+    s.bodyRateFloor = number("body-rate-floor", tw::limits::kBodyFloorBytesPerSecond, 0);
+    s.bodyRateWindow = number("body-rate-window", tw::limits::kBodyRateWindowSeconds, 1);
+    s.bodyBudget = number("body-budget", tw::limits::kBodyBudgetBytes, 1);
+    s.maxConnections = int(std::min<qint64>(
+        number("max-connections", tw::limits::kMaxConnections, 1), 1 << 20));
+    s.workers = int(std::min<qint64>(number("workers", tw::limits::kWorkers, 1), 256));
     auto flag = [&](const char* name) {
         const QString v = values.value(name);
         return !v.isEmpty() && v != QLatin1String("0") && v != QLatin1String("false");
@@ -119,6 +134,23 @@ QByteArray Settings::conninfo() const {
     return "host=" + conninfoValue(dbHost) + " port=" + QByteArray::number(dbPort) +
            " dbname=" + conninfoValue(dbName) + " user=" + conninfoValue(dbUser) +
            " application_name='ternwhistle-local-backend'";
+}
+
+IntakeLimits Settings::intakeLimits() const {
+    // Seconds past a day are no deadline anyone waits for; the cap keeps the
+    // millisecond arithmetic far from overflow.
+    const auto ms = [](qint64 seconds) {
+        return std::chrono::milliseconds(std::min<qint64>(seconds, 86400) * 1000);
+    };
+    IntakeLimits limits;
+    limits.uploadBytes = uploadLimit;
+    limits.headDeadline = ms(requestTimeout);
+    limits.idleTimeout = ms(idleTimeout);
+    limits.bodyFloorBytesPerSecond = bodyRateFloor;
+    limits.bodyRateWindow = ms(bodyRateWindow);
+    limits.bodyBudgetBytes = bodyBudget;
+    limits.maxConnections = maxConnections;
+    return limits;
 }
 
 } // namespace lb

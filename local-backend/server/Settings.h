@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IntakeLimits.h"
+
 #include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
@@ -24,12 +26,19 @@ struct Settings {
     QString outboxDir;
     qint64 accessTokenLifetime = 0;
     qint64 uploadLimit = 0;
-    qint64 requestTimeout = 0; // seconds a request may send nothing before it is dropped
+    qint64 requestTimeout = 0; // seconds a request head may take from its first byte
+    qint64 idleTimeout = 0;    // seconds a connection may wait between requests
+    qint64 bodyRateFloor = 0;  // bytes per second a body must keep arriving at
+    qint64 bodyRateWindow = 0; // seconds over which that rate is judged
+    qint64 bodyBudget = 0;     // bytes of all bodies being received at once
+    int maxConnections = 0;
+    int workers = 0;
     bool confirmEmail = false;
     bool printAnonKey = false; // make the public key from the secret, print it, exit
 
     static Settings parse(const QStringList& arguments, const QProcessEnvironment& env);
     QByteArray conninfo() const;
+    IntakeLimits intakeLimits() const;
 };
 
 } // namespace lb

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace lb {
 
 class Backend;
@@ -20,6 +22,10 @@ public:
     HttpResponse download(const HttpRequest& request, const QList<QByteArray>& rawSegments);
     HttpResponse handle(const HttpRequest& request, const QList<QByteArray>& rawSegments,
                         const Caller& caller);
+
+    // An upload's refusal that needs no body: its bucket does not exist.
+    std::optional<HttpResponse> refuseBeforeBody(const HttpRequest& head,
+                                                 const QList<QByteArray>& rawSegments);
 
     static HttpResponse error(int status, const QString& error, const QString& message);
     static HttpResponse objectTooLarge();

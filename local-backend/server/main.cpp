@@ -2,27 +2,19 @@
 #include "HttpFrontend.h"
 #include "Jwt.h"
 #include "Settings.h"
+#include "WorkerPool.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QSocketNotifier>
-#include <QTcpServer>
 
 #include <csignal>
 #include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <malloc.h>
+#include <pthread.h>
 
 namespace {
-
-int signalPipe[2];
-
-void onSignal(int) {
-    const char c = 1;
-    [[maybe_unused]] auto n = ::write(signalPipe[1], &c, 1);
-}
 
 QByteArray readSecretFile(const QString& path) {
     QFile f(path);
@@ -37,9 +29,10 @@ QByteArray readSecretFile(const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The plain Unix event loop costs less per request than the GLib one, and
-    // nothing here needs GLib.
-    qputenv("QT_NO_GLIB", "1");
+    // Bodies and replies of megabytes come and go on every worker thread. With
+    // the allocator's moving threshold they would settle in per-thread heaps
+    // that never shrink; mapped on their own, they go back when freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     QCoreApplication app(argc, argv);
     lb::Settings settings;
     QByteArray secret;
@@ -65,42 +58,51 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    auto* tcp = new QTcpServer(&app);
-    if (!tcp->listen(QHostAddress(settings.host), quint16(settings.port))) {
+    // SIGINT and SIGTERM are taken by this thread alone, below, so every
+    // thread started from here on leaves them to it.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    lb::HttpFrontend frontend(settings.intakeLimits());
+    try {
+        // Links in mails need the port actually bound, also when it was picked freely.
+        settings.port = frontend.listen(settings.host, quint16(settings.port));
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "ternwhistle-local-backend: cannot listen on %s:%d: %s\n",
-                     qPrintable(settings.host), settings.port, qPrintable(tcp->errorString()));
+                     qPrintable(settings.host), settings.port, e.what());
         return 1;
     }
-    const int port = tcp->serverPort();
-    // Links in mails need the port actually bound, also when it was picked freely.
-    settings.port = port;
-    lb::Backend backend(settings, secret, anonKey);
+    std::vector<std::unique_ptr<lb::RequestHandler>> backends;
     try {
-        backend.db().connect();
+        for (int i = 0; i < settings.workers; ++i) {
+            auto backend = std::make_unique<lb::Backend>(settings, secret, anonKey);
+            backend->db().connect();
+            backends.push_back(std::move(backend));
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ternwhistle-local-backend: %s\n", e.what());
         return 1;
     }
-    lb::HttpFrontend frontend([&backend](const lb::HttpRequest& r) { return backend.handle(r); },
-                              {settings.uploadLimit, int(std::min<qint64>(settings.requestTimeout, 86400) * 1000)});
-    frontend.bind(tcp);
+    lb::WorkerPool pool(std::move(backends));
+    frontend.start(pool);
     if (!settings.portFile.isEmpty()) {
         QSaveFile f(settings.portFile);
         if (f.open(QIODevice::WriteOnly)) {
-            f.write(QByteArray::number(port) + '\n');
+            f.write(QByteArray::number(settings.port) + '\n');
             f.commit();
         }
     }
     std::fprintf(stderr, "ternwhistle-local-backend listening on http://%s:%d\n",
-                 qPrintable(settings.host), port);
+                 qPrintable(settings.host), settings.port);
 
-    // Stop on SIGINT/SIGTERM through the event loop, so the socket and the
-    // database connection close in order.
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
-        auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
-    }
-    return app.exec();
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    // Connections first, then the workers they wait on, then the database
+    // connections with the backends.
+    frontend.stop();
+    return 0;
 }

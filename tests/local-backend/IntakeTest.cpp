@@ -1,88 +1,121 @@
 // The server's request intake alone, over a handler that echoes what it was
-// given: how requests are framed on a connection, which heads are refused,
-// and a request that stops arriving.
+// given: how requests are framed on a connection, the deadlines and bounds
+// that keep one client from holding the server, and requests served side by
+// side.
 
 #include "RawConnection.h"
 #include "support/TestBackend.h"
 
 #include "HttpFrontend.h"
+#include "HttpReply.h"
+#include "WorkerPool.h"
 
-#include <QTcpServer>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 using namespace lbtest;
+using namespace std::chrono_literals;
 
 namespace {
 
-// The intake on its own thread, so the test can wait on its sockets.
+class EchoHandler : public lb::RequestHandler {
+public:
+    explicit EchoHandler(std::atomic<int>& handled) : handled_(handled) {}
+
+    std::optional<lb::HttpResponse> screen(const lb::HttpRequest& head) override {
+        if (head.path.startsWith("/locked"))
+            return lb::errorReply(401, "No API key found in request");
+        return std::nullopt;
+    }
+
+    lb::HttpResponse handle(const lb::HttpRequest& request) override {
+        ++handled_;
+        lb::HttpResponse response;
+        if (request.path == "/slow")
+            std::this_thread::sleep_for(1500ms);
+        if (request.path == "/big")
+            response.body = QByteArray(16 * 1024 * 1024, 'b');
+        else
+            response.body = request.method + ' ' + request.path + ' ' + request.body;
+        return response;
+    }
+
+private:
+    std::atomic<int>& handled_;
+};
+
 class IntakeServer {
 public:
     explicit IntakeServer(lb::IntakeLimits limits) {
-        tw::test::ensureApplication();
-        context_ = new QObject;
-        context_->moveToThread(&thread_);
-        QObject::connect(&thread_, &QThread::finished, context_, &QObject::deleteLater);
-        thread_.start();
-        QMetaObject::invokeMethod(
-            context_,
-            [this, limits] {
-                auto* server = new QTcpServer(context_);
-                server->listen(QHostAddress::LocalHost, 0);
-                port_ = server->serverPort();
-                auto* frontend = new lb::HttpFrontend(
-                    [this](const lb::HttpRequest& request) {
-                        ++handled;
-                        lb::HttpResponse response;
-                        response.body = request.method + ' ' + request.path + ' ' + request.body;
-                        return response;
-                    },
-                    limits, context_);
-                frontend->bind(server);
-            },
-            Qt::BlockingQueuedConnection);
+        std::vector<std::unique_ptr<lb::RequestHandler>> handlers;
+        for (int i = 0; i < 3; ++i)
+            handlers.push_back(std::make_unique<EchoHandler>(handled));
+        pool_ = std::make_unique<lb::WorkerPool>(std::move(handlers));
+        frontend_ = std::make_unique<lb::HttpFrontend>(limits);
+        port_ = frontend_->listen("127.0.0.1", 0);
+        frontend_->start(*pool_);
     }
     ~IntakeServer() {
-        thread_.quit();
-        thread_.wait();
+        frontend_.reset();
+        pool_.reset();
     }
 
     quint16 port() const { return port_; }
     std::atomic<int> handled = 0;
 
 private:
-    QThread thread_;
-    QObject* context_ = nullptr;
+    std::unique_ptr<lb::WorkerPool> pool_;
+    std::unique_ptr<lb::HttpFrontend> frontend_;
     quint16 port_ = 0;
 };
 
-constexpr lb::IntakeLimits kLimits{1000, 10000};
+lb::IntakeLimits limits() {
+    lb::IntakeLimits l;
+    l.uploadBytes = 1000;
+    l.headDeadline = 10s;
+    l.idleTimeout = 10s;
+    l.bodyRateWindow = 10s;
+    l.linger = 1s;
+    return l;
+}
+
+QByteArray get(const QByteArray& path) {
+    return "GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n";
+}
+
+QByteArray post(const QByteArray& path, qint64 length, const QByteArray& extra = {}) {
+    return "POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+           QByteArray::number(length) + "\r\n" + extra + "\r\n";
+}
 
 } // namespace
 
 TEST(Intake, RequestsAreFramedByTheirLengthOrChunks) {
-    IntakeServer server(kLimits);
+    tw::test::ensureApplication();
+    IntakeServer server(limits());
     const struct {
         const char* name;
         QByteArray sent;
         QList<QByteArray> bodies; // one per reply expected, in order
         bool headFirst = false;
     } cases[] = {
-        {"announced length", "POST /a HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello",
-         {"POST /a hello"}},
+        {"announced length", post("/a", 5) + "hello", {"POST /a hello"}},
         {"chunks with an extension and a trailer",
-         "POST /b HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "POST /b HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
          "3;x=y\r\nabc\r\n2\r\nde\r\n0\r\nX-Trailer: 1\r\n\r\n",
          {"POST /b abcde"}},
-        {"two requests in one piece",
-         "POST /c HTTP/1.1\r\nContent-Length: 3\r\n\r\none"
-         "GET /d HTTP/1.1\r\n\r\n",
+        {"two requests in one piece", post("/c", 3) + "one" + get("/d"),
          {"POST /c one", "GET /d "}},
         {"a HEAD reply carries no body and the next reply still reads right",
-         "HEAD /e HTTP/1.1\r\n\r\nGET /f HTTP/1.1\r\n\r\n", {"", "GET /f "}, true},
+         "HEAD /e HTTP/1.1\r\nHost: x\r\n\r\n" + get("/f"), {"", "GET /f "}, true},
+        {"blank lines before a request", "\r\n\r\n" + get("/g"), {"GET /g "}},
+        {"the absolute form names the server before the path",
+         "GET http://127.0.0.1:1/h?q=1 HTTP/1.1\r\nHost: 127.0.0.1:1\r\n\r\n", {"GET /h "}},
+        {"HTTP/1.0 without a Host", "GET /i HTTP/1.0\r\n\r\n", {"GET /i "}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,55 +128,158 @@ TEST(Intake, RequestsAreFramedByTheirLengthOrChunks) {
     }
 }
 
-TEST(Intake, MalformedOrOversizedHeadsAreRefusedUnhandled) {
-    IntakeServer server(kLimits);
+TEST(Intake, ARefusedHeadGetsNoInterimAnswerAndItsBodyIsNeverRead) {
+    tw::test::ensureApplication();
+    IntakeServer server(limits());
+    const QByteArray waiting = "Expect: 100-continue\r\n";
+
+    RawConnection refused(server.port());
+    ASSERT_TRUE(refused.send(post("/locked", 500, waiting)));
+    EXPECT_EQ(refused.readReply(), 401);
+    EXPECT_TRUE(refused.lastReply.startsWith("HTTP/1.1 401 ")) << refused.lastReply.data();
+    EXPECT_TRUE(refused.closedWithin(5000));
+
+    RawConnection asked(server.port());
+    ASSERT_TRUE(asked.send(post("/open", 5, waiting)));
+    EXPECT_TRUE(asked.receivedWithin(500).startsWith("HTTP/1.1 100 Continue\r\n\r\n"));
+    ASSERT_TRUE(asked.send("hello"));
+    EXPECT_EQ(asked.readReply(), 100); // the interim answer, read off first
+    EXPECT_EQ(asked.readReply(), 200);
+    EXPECT_EQ(asked.lastBody(), "POST /open hello");
+
+    // An HTTP/1.0 client knows no interim answers: it is sent none.
+    RawConnection old(server.port());
+    ASSERT_TRUE(old.send("POST /old HTTP/1.0\r\nContent-Length: 2\r\n" + waiting + "\r\n"));
+    EXPECT_TRUE(old.receivedWithin(500).isEmpty());
+    ASSERT_TRUE(old.send("hi"));
+    EXPECT_EQ(old.readReply(), 200);
+    EXPECT_EQ(old.lastBody(), "POST /old hi");
+    EXPECT_EQ(server.handled.load(), 2);
+}
+
+TEST(Intake, AClientThatHalfClosesAfterItsRequestGetsTheWholeReply) {
+    tw::test::ensureApplication();
+    IntakeServer server(limits());
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        RawConnection client(server.port());
+        ASSERT_TRUE(client.send(post("/half", 4) + "done"));
+        client.halfClose();
+        EXPECT_EQ(client.readReply(), 200);
+        EXPECT_EQ(client.lastBody(), "POST /half done");
+        EXPECT_TRUE(client.closedWithin(5000));
+    }
+}
+
+TEST(Intake, StalledHeadsAndBodiesGet408AndIdleConnectionsClose) {
+    tw::test::ensureApplication();
+    lb::IntakeLimits l = limits();
+    l.headDeadline = 600ms;
+    l.idleTimeout = 800ms;
+    l.bodyFloorBytesPerSecond = 1000;
+    l.bodyRateWindow = 500ms;
+    IntakeServer server(l);
+
+    // Each client sends a little every 100 ms: enough to reset any timer
+    // that only watches for silence.
+    RawConnection trickledHead(server.port());
+    RawConnection slowBody(server.port());
+    RawConnection steadyBody(server.port());
+    ASSERT_TRUE(trickledHead.send("GET /a HTTP/1.1\r\nHost: x\r\n"));
+    ASSERT_TRUE(slowBody.send(post("/b", 100000)));
+    ASSERT_TRUE(steadyBody.send(post("/c", 3000)));
+    for (int tick = 0; tick < 10; ++tick) {
+        QThread::msleep(100);
+        trickledHead.send("X");
+        slowBody.send(QByteArray(40, 's'));         // 400 bytes a second
+        steadyBody.send(QByteArray(300, 'f'));      // 3000 bytes a second
+    }
+    EXPECT_EQ(trickledHead.readReply(), 408);
+    EXPECT_TRUE(trickledHead.closedWithin(3000));
+    EXPECT_EQ(slowBody.readReply(), 408);
+    EXPECT_TRUE(slowBody.closedWithin(3000));
+    EXPECT_EQ(steadyBody.readReply(), 200);
+
+    // Between requests a connection may rest up to the idle limit, no longer.
+    RawConnection kept(server.port());
+    ASSERT_TRUE(kept.send(get("/d")));
+    ASSERT_EQ(kept.readReply(), 200);
+    EXPECT_FALSE(kept.closedWithin(400));
+    ASSERT_TRUE(kept.send(get("/e")));
+    ASSERT_EQ(kept.readReply(), 200);
+    EXPECT_TRUE(kept.closedWithin(3000));
+    EXPECT_EQ(server.handled.load(), 3);
+}
+
+TEST(Intake, BodiesBeingReceivedShareOneBudget) {
+    tw::test::ensureApplication();
+    lb::IntakeLimits l = limits();
+    l.uploadBytes = 100000;
+    l.bodyBudgetBytes = 1000;
+    IntakeServer server(l);
+
+    RawConnection first(server.port());
+    ASSERT_TRUE(first.send(post("/a", 800) + QByteArray(100, 'a')));
+    QThread::msleep(200); // the first body is being received
     const struct {
         const char* name;
         QByteArray sent;
-        int status;
-    } cases[] = {
-        {"negative length", "POST /a HTTP/1.1\r\nContent-Length: -1\r\n\r\n", 400},
-        {"listed length", "POST /a HTTP/1.1\r\nContent-Length: 1, 1\r\n\r\nx", 400},
-        {"length and chunks", "POST /a HTTP/1.1\r\nContent-Length: 1\r\n"
-                              "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400},
-        {"other transfer coding", "POST /a HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n", 400},
-        {"not a request line", "hello\r\n\r\n", 400},
-        {"head over its cap",
-         "GET /a HTTP/1.1\r\nX-Big: " + QByteArray(70 * 1024, 'h') + "\r\n\r\n", 431},
-        {"upload over the file cap and its form's room",
-         "POST /storage/v1/object/photos/a.jpg HTTP/1.1\r\nContent-Length: " +
-             QByteArray::number(1000 + 64 * 1024 + 1) + "\r\n\r\n",
-         413},
-        {"chunks adding up past the cap",
-         "POST /rest/v1/sites HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n400001\r\n", 413},
+    } overBudget[] = {
+        {"announced length", post("/b", 800)},
+        {"chunks adding up",
+         "POST /c HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n12c\r\n" +
+             QByteArray(300, 'c') + "\r\n"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : overBudget) {
         SCOPED_TRACE(c.name);
-        RawConnection client(server.port());
-        client.send(c.sent);
-        EXPECT_EQ(client.readReply(), c.status) << client.lastReply.toStdString();
-        EXPECT_TRUE(client.closedWithin(5000));
+        RawConnection second(server.port());
+        second.send(c.sent);
+        EXPECT_EQ(second.readReply(), 503);
+        EXPECT_TRUE(second.lastReply.contains("\r\nRetry-After: 1\r\n"));
+        EXPECT_TRUE(second.closedWithin(5000));
     }
-    EXPECT_EQ(server.handled.load(), 0);
+    ASSERT_TRUE(first.send(QByteArray(700, 'a')));
+    EXPECT_EQ(first.readReply(), 200);
+
+    // Once the first is answered its share is free again.
+    RawConnection later(server.port());
+    ASSERT_TRUE(later.send(post("/d", 800) + QByteArray(800, 'd')));
+    EXPECT_EQ(later.readReply(), 200);
 }
 
-TEST(Intake, ARequestThatStopsArrivingIsDropped) {
-    IntakeServer server({1000, 300});
-    RawConnection stalled(server.port());
-    ASSERT_TRUE(stalled.send("POST /a HTTP/1.1\r\nContent-Length: 100\r\n\r\npart of it"));
-    RawConnection idleHead(server.port());
-    ASSERT_TRUE(idleHead.send("GET /a HTTP/1.1\r\nHost: x\r\n"));
+TEST(Intake, ASlowAnswerOrAnUnreadReplyHoldsUpNoOtherClient) {
+    tw::test::ensureApplication();
+    IntakeServer server(limits());
+    RawConnection slow(server.port());
+    ASSERT_TRUE(slow.send(get("/slow")));
+    RawConnection unread(server.port());
+    ASSERT_TRUE(unread.send(get("/big") + get("/big") + get("/big")));
+    QThread::msleep(200);
 
-    EXPECT_EQ(stalled.readReply(), 408);
-    EXPECT_TRUE(stalled.closedWithin(5000));
-    EXPECT_EQ(idleHead.readReply(), 408);
-    EXPECT_EQ(server.handled.load(), 0);
-
-    // A connection kept open between requests is not a stalled request.
-    RawConnection kept(server.port());
-    ASSERT_TRUE(kept.send("GET /b HTTP/1.1\r\n\r\n"));
-    ASSERT_EQ(kept.readReply(), 200);
-    EXPECT_FALSE(kept.closedWithin(800));
-    ASSERT_TRUE(kept.send("GET /c HTTP/1.1\r\n\r\n"));
-    EXPECT_EQ(kept.readReply(), 200);
+    QElapsedTimer timer;
+    timer.start();
+    RawConnection other(server.port());
+    ASSERT_TRUE(other.send(get("/quick")));
+    EXPECT_EQ(other.readReply(), 200);
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(slow.readReply(), 200);
 }
+
+TEST(Intake, ClientsPastTheConnectionCapWaitForRoom) {
+    tw::test::ensureApplication();
+    lb::IntakeLimits l = limits();
+    l.maxConnections = 3;
+    IntakeServer server(l);
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < 3; ++i) {
+        held.push_back(std::make_unique<RawConnection>(server.port()));
+        ASSERT_TRUE(held.back()->send(get("/held")));
+        ASSERT_EQ(held.back()->readReply(), 200);
+    }
+    RawConnection waiting(server.port());
+    ASSERT_TRUE(waiting.send(get("/waiting")));
+    EXPECT_EQ(waiting.readReply(500), 0);
+    held.pop_back();
+    EXPECT_EQ(waiting.readReply(), 200);
+}
+

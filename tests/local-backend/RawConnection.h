@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+
 namespace lbtest {
 
 class RawConnection {
@@ -54,6 +56,19 @@ public:
             if (left <= 0 || !socket_.waitForReadyRead(int(left)))
                 return 0;
         }
+    }
+
+    // Ends the sending side only, as a client does that has said all it will.
+    void halfClose() { ::shutdown(int(socket_.socketDescriptor()), SHUT_WR); }
+
+    // Everything that has come so far, waiting up to ms for more.
+    QByteArray receivedWithin(int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms && socket_.waitForReadyRead(int(ms - timer.elapsed())))
+            received_ += socket_.readAll();
+        received_ += socket_.readAll();
+        return received_;
     }
 
     QByteArray lastBody() const { return lastReply.mid(lastReply.indexOf("\r\n\r\n") + 4); }

@@ -1,0 +1,68 @@
+#pragma once
+
+// A second server on the fixture's database and keys, started with flags of
+// the test's own, and what the operating system says of its process.
+
+#include "Helpers.h"
+
+#include <QDir>
+#include <QProcess>
+
+namespace lbtest {
+
+class ServerProcess {
+public:
+    explicit ServerProcess(const QStringList& flags) {
+        const tw::test::BackendEnv& env = TestBackend::env();
+        const QDir dir(env.dir);
+        portFile_ = dir.filePath("server-" + QUuid::createUuid().toString(QUuid::Id128));
+        process_.setProcessChannelMode(QProcess::ForwardedChannels);
+        process_.start(TW_SERVER_BINARY,
+                       QStringList{"--port", "0", "--port-file", portFile_, "--db-host",
+                                   env.pgHost, "--db-port", env.pgPort, "--db-user", env.pgUser,
+                                   "--db-name", env.pgDatabase, "--jwt-secret-file",
+                                   dir.filePath("jwt-secret"), "--anon-key-file",
+                                   dir.filePath("anon-key"), "--outbox-dir",
+                                   dir.filePath("outbox")} +
+                           flags);
+        for (int i = 0; i < 200 && port_ == 0; ++i) {
+            QThread::msleep(50);
+            QFile f(portFile_);
+            if (f.open(QIODevice::ReadOnly))
+                port_ = quint16(f.readAll().trimmed().toInt());
+        }
+    }
+    ~ServerProcess() {
+        process_.terminate();
+        if (!process_.waitForFinished(5000))
+            process_.kill();
+        QFile::remove(portFile_);
+    }
+
+    quint16 port() const { return port_; }
+    bool running() const { return QFile::exists(QStringLiteral("/proc/%1").arg(process_.processId())); }
+
+    // Resident memory in megabytes.
+    double residentMB() const {
+        QFile f(QStringLiteral("/proc/%1/status").arg(process_.processId()));
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        return -1;
+    }
+
+    int openDescriptors() const {
+        return int(QDir(QStringLiteral("/proc/%1/fd").arg(process_.processId()))
+                       .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)
+                       .size());
+    }
+
+private:
+    QProcess process_;
+    QString portFile_;
+    quint16 port_ = 0;
+};
+
+} // namespace lbtest
