@@ -15,8 +15,8 @@ set(TW_PCH_QT_CORE
   <QtCore/QByteArray> <QtCore/QDateTime> <QtCore/QDir> <QtCore/QFile> <QtCore/QHash>
   <QtCore/QJsonArray> <QtCore/QJsonDocument> <QtCore/QJsonObject> <QtCore/QList>
   <QtCore/QObject> <QtCore/QPointer> <QtCore/QString> <QtCore/QStringList>
-  <QtCore/QTimer> <QtCore/QUrl> <QtCore/QUuid>
-  <QtNetwork/QNetworkAccessManager> <QtNetwork/QNetworkReply>)
+  <QtCore/QTimer> <QtCore/QUrl> <QtCore/QUuid>)
+set(TW_PCH_QT_NETWORK <QtNetwork/QNetworkAccessManager> <QtNetwork/QNetworkReply>)
 set(TW_PCH_QCORO <QCoro/QCoroTask> <QCoro/QCoroSignal> <QCoro/QCoroTimer>)
 set(TW_PCH_WIDGETS
   <QtGui/QPainter> <QtGui/QImage> <QtWidgets/QApplication> <QtWidgets/QComboBox>
