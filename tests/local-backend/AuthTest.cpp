@@ -2,6 +2,13 @@
 
 #include "Helpers.h"
 
+#include "support/SuperuserSql.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace lbtest;
@@ -203,6 +210,83 @@ TEST(Auth, RecoveryAnswersAlikeForKnownAndUnknownAddressesAndMailsOnlyAccounts) 
     }
     EXPECT_TRUE(outboxHasMailTo(account.email));
     EXPECT_FALSE(outboxHasMailTo(stranger));
+}
+
+// The database reads text only up to a NUL and a mail header ends at a line
+// break, so such an address would be looked up as one account and mailed to
+// another.
+TEST(Auth, AddressesWithControlCharactersAreRefusedAndMailNobody) {
+    const TestAccount victim = TestBackend::signUp("victim");
+    const QString fresh = TestBackend::uniqueEmail("fresh");
+    const struct {
+        const char* name;
+        QByteArray path;
+        QString email;
+        QString untouched; // the address that must get no mail and no account
+    } cases[] = {
+        {"recovery, NUL", "/auth/v1/recover",
+         victim.email + QChar(0) + ".attacker.example", victim.email},
+        {"recovery, CR", "/auth/v1/recover", victim.email + '\r', victim.email},
+        {"recovery, CR LF", "/auth/v1/recover",
+         victim.email + "\r\nBcc: someone@attacker.example", victim.email},
+        {"recovery, DEL", "/auth/v1/recover", victim.email + QChar(0x7f), victim.email},
+        {"sign-in, NUL", "/auth/v1/token?grant_type=password",
+         victim.email + QChar(0) + ".attacker.example", victim.email},
+        {"sign-up, NUL", "/auth/v1/signup", fresh + QChar(0) + ".attacker.example", fresh},
+        {"sign-up, LF", "/auth/v1/signup", fresh + '\n', fresh},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpReply r = TestBackend::requestJson(
+            "POST", c.path, {{"email", c.email}, {"password", victim.password}});
+        EXPECT_EQ(r.status, 400) << describe(r).toStdString();
+        EXPECT_EQ(r.object().value("code").toString(), "validation_failed");
+        EXPECT_EQ(r.object().value("message").toString(),
+                  "Unable to validate email address: invalid format");
+        EXPECT_FALSE(r.object().contains("access_token"));
+    }
+    EXPECT_FALSE(outboxHasMailTo(victim.email));
+    EXPECT_FALSE(outboxHasMailTo(fresh));
+    EXPECT_EQ(tw::test::superuserSql("select count(*) from auth.users where email = $1", {fresh})
+                  .value(0),
+              "0");
+}
+
+// Were an unknown address answered sooner, the answer's time would tell who
+// has an account.
+TEST(Auth, RecoveryTakesAsLongForUnknownAddressesAsForKnownOnes) {
+    const TestAccount account = TestBackend::signUp("timing");
+    const auto timeRecovery = [](const QString& email) {
+        const Headers headers{{"apikey", TestBackend::anonKey().toUtf8()},
+                              {"Content-Type", "application/json"}};
+        const QByteArray body = json(QJsonObject{{"email", email}});
+        QElapsedTimer timer;
+        timer.start();
+        const HttpReply r = rawRequest("POST", "/auth/v1/recover", headers, body);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        EXPECT_EQ(r.status, 200) << describe(r).toStdString();
+        return ms;
+    };
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    timeRecovery(account.email);
+    timeRecovery(TestBackend::uniqueEmail("nobody"));
+    // Interleaved, so a change in the machine's load weighs on both alike.
+    std::vector<double> known;
+    std::vector<double> unknown;
+    for (int i = 0; i < 15; ++i) {
+        known.push_back(timeRecovery(account.email));
+        unknown.push_back(timeRecovery(TestBackend::uniqueEmail("nobody")));
+    }
+    const double knownMs = median(known);
+    const double unknownMs = median(unknown);
+    const double ratio = std::max(knownMs, unknownMs) / std::min(knownMs, unknownMs);
+    std::printf("recovery, median of 15: known address %.2f ms, unknown address %.2f ms, "
+                "ratio %.2f\n",
+                knownMs, unknownMs, ratio);
+    EXPECT_LE(ratio, 1.2);
 }
 
 TEST(Auth, TokensAndKeysAreCheckedOnEveryService) {
