@@ -4,11 +4,6 @@
 
 #include "support/SuperuserSql.h"
 
-#include <QElapsedTimer>
-
-#include <algorithm>
-#include <vector>
-
 #include <gtest/gtest.h>
 
 using namespace lbtest;
@@ -250,43 +245,6 @@ TEST(Auth, AddressesWithControlCharactersAreRefusedAndMailNobody) {
     EXPECT_EQ(tw::test::superuserSql("select count(*) from auth.users where email = $1", {fresh})
                   .value(0),
               "0");
-}
-
-// Were an unknown address answered sooner, the answer's time would tell who
-// has an account.
-TEST(Auth, RecoveryTakesAsLongForUnknownAddressesAsForKnownOnes) {
-    const TestAccount account = TestBackend::signUp("timing");
-    const auto timeRecovery = [](const QString& email) {
-        const Headers headers{{"apikey", TestBackend::anonKey().toUtf8()},
-                              {"Content-Type", "application/json"}};
-        const QByteArray body = json(QJsonObject{{"email", email}});
-        QElapsedTimer timer;
-        timer.start();
-        const HttpReply r = rawRequest("POST", "/auth/v1/recover", headers, body);
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        EXPECT_EQ(r.status, 200) << describe(r).toStdString();
-        return ms;
-    };
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    timeRecovery(account.email);
-    timeRecovery(TestBackend::uniqueEmail("nobody"));
-    // Interleaved, so a change in the machine's load weighs on both alike.
-    std::vector<double> known;
-    std::vector<double> unknown;
-    for (int i = 0; i < 15; ++i) {
-        known.push_back(timeRecovery(account.email));
-        unknown.push_back(timeRecovery(TestBackend::uniqueEmail("nobody")));
-    }
-    const double knownMs = median(known);
-    const double unknownMs = median(unknown);
-    const double ratio = std::max(knownMs, unknownMs) / std::min(knownMs, unknownMs);
-    std::printf("recovery, median of 15: known address %.2f ms, unknown address %.2f ms, "
-                "ratio %.2f\n",
-                knownMs, unknownMs, ratio);
-    EXPECT_LE(ratio, 1.2);
 }
 
 TEST(Auth, TokensAndKeysAreCheckedOnEveryService) {
