@@ -51,7 +51,7 @@ OneTimeTokens::Issued OneTimeTokens::issueForAddress(PgConnection& db, const QSt
          PgParam::utf8(issued.token.digestHex()),
          PgParam::utf8(QByteArray::number(lifetimeSeconds))});
     issued.forAccount = !r.isNull(0, 0);
-    // Only a mail that is then discarded carries this id.
+    // Without an account the token goes nowhere; it keeps its usual shape.
     issued.token.id = issued.forAccount ? r.text(0, 0)
                                         : QUuid::createUuid().toString(QUuid::WithoutBraces);
     return issued;

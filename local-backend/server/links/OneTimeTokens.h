@@ -29,9 +29,9 @@ public:
         LinkToken token;
         bool forAccount = false; // false: the address has no account
     };
-    // As issue, for whichever account has the address. Takes the same steps
-    // when none has: the token is still made and the statement still commits
-    // a transaction, but nothing is stored.
+    // As issue, for whichever account has the address. Takes the same steps,
+    // and as long, when none has: the token is still made and the commit still
+    // waits for the log, but nothing is stored.
     static Issued issueForAddress(PgConnection& db, const QString& email, Kind kind,
                                   qint64 lifetimeSeconds);
     // Looks the token up; with lock, the row stays locked until the caller's
