@@ -41,6 +41,22 @@ QByteArray tokenHash(const QByteArray& token) {
     return QCryptographicHash::hash(token, QCryptographicHash::Sha256).toHex();
 }
 
+HttpResponse invalidEmail() {
+    return AuthApi::error(400, "validation_failed",
+                          QStringLiteral("Unable to validate email address: invalid format"));
+}
+
+// The body's address, normalised; nothing when it is no usable address.
+std::optional<QString> readEmail(const QJsonObject& body) {
+    const QJsonValue value = body.value("email");
+    if (!value.isString() || hasControlCharacter(value.toString()))
+        return std::nullopt;
+    const QString email = normalEmail(value.toString());
+    if (!looksLikeEmail(email))
+        return std::nullopt;
+    return email;
+}
+
 std::optional<HttpResponse> checkPassword(const QString& password) {
     if (const std::optional<AccountRefusal> refusal = checkNewPassword(password))
         return AuthApi::error(refusal->status, refusal->code, refusal->message, refusal->extra);
@@ -140,11 +156,11 @@ HttpResponse AuthApi::signUp(const HttpRequest& request) {
     QJsonObject body;
     if (!readBody(request, body))
         return badJson();
-    const QString email = normalEmail(body.value("email").toString());
+    const std::optional<QString> typedEmail = readEmail(body);
+    if (!typedEmail)
+        return invalidEmail();
+    const QString email = *typedEmail;
     const QString password = body.value("password").toString();
-    if (!body.value("email").isString() || !looksLikeEmail(email))
-        return AuthApi::error(400, "validation_failed",
-                              QStringLiteral("Unable to validate email address: invalid format"));
     if (auto refusal = checkPassword(password))
         return *refusal;
     QJsonObject metadata = body.value("data").toObject();
@@ -192,6 +208,8 @@ HttpResponse AuthApi::passwordGrant(const QJsonObject& body) {
     const QString password = body.value("password").toString();
     if (email.isEmpty() || password.isEmpty())
         return AuthApi::error(400, "validation_failed", QStringLiteral("missing email or phone"));
+    if (hasControlCharacter(body.value("email").toString()))
+        return invalidEmail();
     PgConnection& db = backend_.db();
     PgTransaction tx(db);
     const std::optional<Credentials> account = checkCredentials(db, email, password);
@@ -241,29 +259,31 @@ HttpResponse AuthApi::recover(const HttpRequest& request) {
     QJsonObject body;
     if (!readBody(request, body))
         return badJson();
-    const QString email = normalEmail(body.value("email").toString());
-    if (!looksLikeEmail(email))
-        return AuthApi::error(400, "validation_failed",
-                              QStringLiteral("Unable to validate email address: invalid format"));
+    const std::optional<QString> typedEmail = readEmail(body);
+    if (!typedEmail)
+        return invalidEmail();
+    const QString email = *typedEmail;
+    // The answer is the same whether or not the address has an account, and so
+    // is the work behind it: a token and its mail are made either way, and for
+    // an address without an account neither is kept. Otherwise the time of the
+    // answer would tell who has an account.
     PgConnection& db = backend_.db();
     PgTransaction tx(db);
-    const PgResult r = db.exec("select id from auth.users where email = $1", {PgParam::text(email)});
-    // The answer is the same whether or not the address has an account.
-    if (r.rows() > 0) {
-        const LinkToken token = OneTimeTokens::issue(db, r.text(0, 0),
-                                                     OneTimeTokens::Kind::Recovery,
-                                                     kRecoveryLinkLifetime);
-        tx.commit();
-        backend_.outbox().write(
-            email, QStringLiteral("Reset Your Password"),
-            QStringLiteral("Someone asked to reset the password of %1 on Ternwhistle.\n\n"
-                           "Follow this link within one hour to choose a new password:\n\n"
-                           "%2%3?token=%4\n\n"
-                           "The link works once. If you did not ask for it, ignore this mail; "
-                           "your password stays as it is.\n")
-                .arg(email, backend_.publicUrl(), QString::fromLatin1(ResetPasswordPage::kPath),
-                     token.text()));
-    }
+    const OneTimeTokens::Issued issued = OneTimeTokens::issueForAddress(
+        db, email, OneTimeTokens::Kind::Recovery, kRecoveryLinkLifetime);
+    tx.commit();
+    const QString mail =
+        QStringLiteral("Someone asked to reset the password of %1 on Ternwhistle.\n\n"
+                       "Follow this link within one hour to choose a new password:\n\n"
+                       "%2%3?token=%4\n\n"
+                       "The link works once. If you did not ask for it, ignore this mail; "
+                       "your password stays as it is.\n")
+            .arg(email, backend_.publicUrl(), QString::fromLatin1(ResetPasswordPage::kPath),
+                 issued.token.text());
+    // The mail file itself is not synced to disk and costs well under a
+    // millisecond.
+    if (issued.forAccount)
+        backend_.outbox().write(email, QStringLiteral("Reset Your Password"), mail);
     return HttpResponse::json(200, QJsonObject{});
 }
 

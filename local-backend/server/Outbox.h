@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <stdexcept>
+
 namespace lb {
 
 class PgConnection;
@@ -10,6 +12,11 @@ class PgConnection;
 // one folder, where a developer can read it.
 class Outbox {
 public:
+    // A recipient that no header can carry: nothing is written.
+    struct Refused : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+
     // linkBase: the server's own address, put in front of the page paths
     // that queued mails name.
     Outbox(QString folder, QString linkBase)

@@ -3,6 +3,7 @@
 #include "Backend.h"
 #include "Jwt.h"
 #include "Multipart.h"
+#include "storage/ObjectHeaders.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -142,10 +143,14 @@ HttpResponse StorageApi::upload(const HttpRequest& request, const QString& bucke
                          QStringLiteral("The multipart body could not be read"));
         const FormPart* file = nullptr;
         for (const FormPart& p : *parts) {
-            if (p.name == "cacheControl")
-                cacheControl = "max-age=" + p.data.trimmed();
-            else if (!file && (p.name.isEmpty() || p.hasFileName))
+            if (p.name == "cacheControl") {
+                if (!isCacheSeconds(p.data))
+                    return error(400, QStringLiteral("InvalidRequest"),
+                                 QStringLiteral("cacheControl must be a whole number of seconds"));
+                cacheControl = "max-age=" + p.data;
+            } else if (!file && (p.name.isEmpty() || p.hasFileName)) {
                 file = &p;
+            }
         }
         if (!file)
             return error(400, QStringLiteral("InvalidRequest"),
@@ -156,10 +161,18 @@ HttpResponse StorageApi::upload(const HttpRequest& request, const QString& bucke
         data = request.body;
         contentType = requestType;
     }
+    contentType = contentType.trimmed();
     if (contentType.isEmpty())
         contentType = "text/plain;charset=UTF-8";
     if (cacheControl.isEmpty())
         cacheControl = "no-cache";
+    // Both go back out as headers of every download of the object.
+    if (!isMediaType(contentType))
+        return error(400, QStringLiteral("InvalidRequest"),
+                     QStringLiteral("The content type is not a valid media type"));
+    if (!isPlainFieldValue(cacheControl))
+        return error(400, QStringLiteral("InvalidRequest"),
+                     QStringLiteral("The cache control value is not valid"));
     const bool upsert = request.header("x-upsert").trimmed().toLower() == "true";
 
     PgConnection& db = backend_.db();
@@ -247,10 +260,15 @@ HttpResponse StorageApi::download(const HttpRequest& request, const QList<QByteA
             return error(404, QStringLiteral("not_found"), QStringLiteral("Object not found"));
         HttpResponse resp;
         resp.status = 200;
-        resp.headers.append(
-            {"Content-Type", r.isNull(0, 0) ? "application/octet-stream" : r.bytes(0, 0)});
-        if (!r.isNull(0, 1))
+        // Objects stored before uploads were checked may hold values that are
+        // no header; they are left out rather than sent.
+        const QByteArray contentType = r.isNull(0, 0) ? QByteArray() : r.bytes(0, 0);
+        resp.headers.append({"Content-Type", isMediaType(contentType)
+                                                 ? contentType
+                                                 : QByteArray("application/octet-stream")});
+        if (!r.isNull(0, 1) && isPlainFieldValue(r.bytes(0, 1)))
             resp.headers.append({"Cache-Control", r.bytes(0, 1)});
+        addObjectSafetyHeaders(resp);
         resp.body = r.bytes(0, 2);
         return resp;
     } catch (const PgError& e) {

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace rules;
@@ -61,7 +63,8 @@ TEST(CreateFirstOrganization, RefusesABlankNameAndAnonymousCallers) {
 
 TEST(CreateOrgInvite, RecordsAPendingInvitationAndMailsItsToken) {
     const User owner = signUp();
-    const QString org = createWorkspace(owner, "Invites " + newId());
+    const QString name = "Invites " + newId();
+    const QString org = createWorkspace(owner, name);
     const QString email = "tech-" + newId().toLower() + "@example.com";
 
     const Reply r = rpc(owner, QStringLiteral("create_org_invite"),
@@ -96,9 +99,15 @@ TEST(CreateOrgInvite, RecordsAPendingInvitationAndMailsItsToken) {
                    "and token_sha256 = sha256(convert_to($2, 'UTF8'))",
                    {invite.value("id").toString(), match.captured(2)}),
               "1");
-    EXPECT_FALSE(
-        sql1("select body from app_private.mail_outbox where recipient = $1", {email})
-            .contains(match.captured(2)));
+    const QString body =
+        sql1("select body from app_private.mail_outbox where recipient = $1", {email});
+    EXPECT_FALSE(body.contains(match.captured(2)));
+    // The invitee learns where they are invited and by whom.
+    EXPECT_TRUE(body.contains(owner.email + " has invited you to join the workspace \"" + name +
+                              "\" on Ternwhistle as Site Lead."))
+        << body.toStdString();
+    EXPECT_EQ(sql1("select subject from app_private.mail_outbox where recipient = $1", {email}),
+              "You are invited to " + name + " on Ternwhistle");
 }
 
 TEST(CreateOrgInvite, OnlyAnOwnerInvitesAnOwner) {
@@ -142,6 +151,7 @@ TEST(CreateOrgInvite, RefusesBadArgumentsWithoutRecordingAnything) {
     const Case cases[] = {
         {"address without @", "nobody.example.com", "admin", 7},
         {"blank address", "   ", "admin", 7},
+        {"control character in the address", QStringLiteral("a\u0001b@example.com"), "admin", 7},
         {"unknown role", "a@example.com", "viewer", 7},
         {"role in other case", "a@example.com", "Admin", 7},
         {"no days", "a@example.com", "admin", 0},
@@ -264,28 +274,68 @@ TEST(DeleteMyAccount, RemovesTheUserAndTheWorkspacesOnlyTheyBelongTo) {
     EXPECT_EQ(stillThere.rows().size(), 1) << stillThere.describe().toStdString();
 }
 
-TEST(DeleteMyAccount, IsRefusedToTheOnlyOwnerOfAWorkspaceWithOtherMembers) {
-    const User leaving = signUp();
-    const User staying = signUp();
-    const QString name = "Stranded " + newId();
-    const QString stranded = createWorkspace(leaving, name);
-    const QString solo = createWorkspace(leaving, "Solo " + newId());
-    seed::membership(stranded, staying.id, QStringLiteral("admin"));
+// Leaving never strands a shared workspace: without another owner, whoever has
+// been in it longest takes over, an admin before anyone else.
+TEST(DeleteMyAccount, HandsAWorkspaceWithoutOtherOwnerToItsLongestStandingAdminElseMember) {
+    struct Member {
+        const char* role;
+        int daysAgo; // when they joined
+    };
+    struct Case {
+        const char* what;
+        std::vector<Member> others;
+        int heir; // index into others; -1: nobody changes role
+    };
+    const Case cases[] = {
+        {"admins first, the longest-standing of them",
+         {{"field_tech", 300}, {"admin", 20}, {"admin", 100}, {"project_manager", 200}},
+         2},
+        {"no admin: the longest-standing member, whatever the role",
+         {{"field_tech", 10}, {"read_only", 50}, {"site_lead", 30}},
+         1},
+        {"another owner stays: nobody takes over", {{"admin", 100}, {"owner", 5}}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const User leaving = signUp();
+        const QString workspace = createWorkspace(leaving, "Hand-over " + newId());
+        SeedDatabase::shared().query("update public.organization_members set created_at = "
+                                     "now() - interval '1000 days' where user_id = $1",
+                                     {leaving.id});
+        std::vector<User> users;
+        QStringList memberships;
+        for (const Member& m : c.others) {
+            users.push_back(signUp());
+            memberships << seed::membership(workspace, users.back().id,
+                                            QString::fromLatin1(m.role));
+            SeedDatabase::shared().query(
+                "update public.organization_members set created_at = now() - make_interval("
+                "days => $2::int) where id = $1",
+                {memberships.back(), QString::number(m.daysAgo)});
+        }
 
-    const Reply r = rpc(leaving, QStringLiteral("delete_my_account"), {});
-    EXPECT_EQ(r.status, 400) << r.describe().toStdString();
-    EXPECT_EQ(r.object().value("message").toString(),
-              "You are the only owner of the workspace \"" + name +
-                  "\", which still has other members. Invite one of them again as owner before "
-                  "deleting your account.");
-    // Nothing went: not the account, nor the workspace that would have gone with it.
-    EXPECT_EQ(sql1("select count(*) from auth.users where id = $1", {leaving.id}), "1");
-    EXPECT_EQ(sql1("select count(*) from public.organizations where id = $1", {solo}), "1");
-
-    // Another owner lifts the refusal.
-    seed::membership(stranded, signUp().id, QStringLiteral("owner"));
-    EXPECT_TRUE(rpc(leaving, QStringLiteral("delete_my_account"), {}).ok());
-    EXPECT_EQ(sql1("select count(*) from public.organizations where id = $1", {stranded}), "1");
+        const Reply r = rpc(leaving, QStringLiteral("delete_my_account"), {});
+        ASSERT_TRUE(r.ok()) << r.describe().toStdString();
+        EXPECT_EQ(sql1("select count(*) from auth.users where id = $1", {leaving.id}), "0");
+        EXPECT_EQ(sql1("select count(*) from public.organizations where id = $1", {workspace}),
+                  "1");
+        for (size_t i = 0; i < c.others.size(); ++i) {
+            EXPECT_EQ(sql1("select role from public.organization_members where id = $1",
+                           {memberships[qsizetype(i)]}),
+                      int(i) == c.heir ? QStringLiteral("owner")
+                                       : QString::fromLatin1(c.others[i].role))
+                << "member " << i;
+        }
+        if (c.heir < 0)
+            continue;
+        // Only an owner may invite an owner: the heir has the whole role.
+        const Reply invited = rpc(users[size_t(c.heir)], QStringLiteral("create_org_invite"),
+                                  {{"target_org_id", workspace},
+                                   {"invite_email", "next-" + newId().toLower() + "@example.com"},
+                                   {"invite_role", "owner"},
+                                   {"expires_days", 7}});
+        EXPECT_TRUE(invited.ok()) << invited.describe().toStdString();
+    }
 }
 
 TEST(DeleteMyAccount, IsRefusedToAnonymousCallers) {

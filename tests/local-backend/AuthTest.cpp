@@ -2,6 +2,8 @@
 
 #include "Helpers.h"
 
+#include "support/SuperuserSql.h"
+
 #include <gtest/gtest.h>
 
 using namespace lbtest;
@@ -203,6 +205,46 @@ TEST(Auth, RecoveryAnswersAlikeForKnownAndUnknownAddressesAndMailsOnlyAccounts) 
     }
     EXPECT_TRUE(outboxHasMailTo(account.email));
     EXPECT_FALSE(outboxHasMailTo(stranger));
+}
+
+// The database reads text only up to a NUL and a mail header ends at a line
+// break, so such an address would be looked up as one account and mailed to
+// another.
+TEST(Auth, AddressesWithControlCharactersAreRefusedAndMailNobody) {
+    const TestAccount victim = TestBackend::signUp("victim");
+    const QString fresh = TestBackend::uniqueEmail("fresh");
+    const struct {
+        const char* name;
+        QByteArray path;
+        QString email;
+        QString untouched; // the address that must get no mail and no account
+    } cases[] = {
+        {"recovery, NUL", "/auth/v1/recover",
+         victim.email + QChar(0) + ".attacker.example", victim.email},
+        {"recovery, CR", "/auth/v1/recover", victim.email + '\r', victim.email},
+        {"recovery, CR LF", "/auth/v1/recover",
+         victim.email + "\r\nBcc: someone@attacker.example", victim.email},
+        {"recovery, DEL", "/auth/v1/recover", victim.email + QChar(0x7f), victim.email},
+        {"sign-in, NUL", "/auth/v1/token?grant_type=password",
+         victim.email + QChar(0) + ".attacker.example", victim.email},
+        {"sign-up, NUL", "/auth/v1/signup", fresh + QChar(0) + ".attacker.example", fresh},
+        {"sign-up, LF", "/auth/v1/signup", fresh + '\n', fresh},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpReply r = TestBackend::requestJson(
+            "POST", c.path, {{"email", c.email}, {"password", victim.password}});
+        EXPECT_EQ(r.status, 400) << describe(r).toStdString();
+        EXPECT_EQ(r.object().value("code").toString(), "validation_failed");
+        EXPECT_EQ(r.object().value("message").toString(),
+                  "Unable to validate email address: invalid format");
+        EXPECT_FALSE(r.object().contains("access_token"));
+    }
+    EXPECT_FALSE(outboxHasMailTo(victim.email));
+    EXPECT_FALSE(outboxHasMailTo(fresh));
+    EXPECT_EQ(tw::test::superuserSql("select count(*) from auth.users where email = $1", {fresh})
+                  .value(0),
+              "0");
 }
 
 TEST(Auth, TokensAndKeysAreCheckedOnEveryService) {

@@ -1,64 +1,14 @@
 // With e-mail confirmation switched on, sign-up answers with the user only and
 // sign-in waits until the mailed link has been opened.
 
+#include "ConfirmingServer.h"
 #include "Helpers.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 using namespace lbtest;
-
-namespace {
-
-// A second server on the fixture's database and keys, with confirmation on.
-class ConfirmingServer {
-public:
-    ConfirmingServer() {
-        const tw::test::BackendEnv& env = TestBackend::env();
-        const QDir dir(env.dir);
-        portFile_ = dir.filePath("confirming-" + QUuid::createUuid().toString(QUuid::Id128));
-        process_.setProcessChannelMode(QProcess::ForwardedChannels);
-        process_.start(TW_SERVER_BINARY,
-                       {"--port", "0", "--port-file", portFile_, "--db-host", env.pgHost,
-                        "--db-port", env.pgPort, "--db-user", env.pgUser, "--db-name",
-                        env.pgDatabase, "--jwt-secret-file", dir.filePath("jwt-secret"),
-                        "--anon-key-file", dir.filePath("anon-key"), "--outbox-dir",
-                        dir.filePath("outbox"), "--confirm-email"});
-        for (int i = 0; i < 100 && port_ == 0; ++i) {
-            QThread::msleep(50);
-            QFile f(portFile_);
-            if (f.open(QIODevice::ReadOnly))
-                port_ = f.readAll().trimmed().toInt();
-        }
-    }
-    ~ConfirmingServer() {
-        process_.terminate();
-        process_.waitForFinished(5000);
-        QFile::remove(portFile_);
-    }
-
-    HttpReply post(const QByteArray& target, const QJsonObject& body) const {
-        return rawAt(
-            "POST", target, json(body),
-            {{"apikey", TestBackend::anonKey().toUtf8()}, {"Content-Type", "application/json"}});
-    }
-    HttpReply get(const QByteArray& target) const { return rawAt("GET", target, {}, {}); }
-    int port() const { return port_; }
-
-private:
-    HttpReply rawAt(const QByteArray& method, const QByteArray& target, const QByteArray& body,
-                    const Headers& headers) const {
-        return rawRequest(method, target, headers, body, port_);
-    }
-
-    QProcess process_;
-    QString portFile_;
-    int port_ = 0;
-};
-
-} // namespace
 
 TEST(Confirmation, SignUpWaitsForTheMailedLink) {
     ConfirmingServer server;

@@ -121,6 +121,9 @@ inline HttpReply rawRequest(const QByteArray& method, const QByteArray& target,
         split = response.indexOf("\r\n\r\n");
         if (split >= 0 && expected < 0) {
             expected = 0;
+            // A HEAD reply announces the length of the GET's body but sends none.
+            if (method == "HEAD")
+                break;
             for (const QByteArray& line : response.left(split).split('\n')) {
                 if (line.toLower().startsWith("content-length:"))
                     expected = line.mid(15).trimmed().toLongLong();

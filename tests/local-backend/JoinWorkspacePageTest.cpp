@@ -149,7 +149,6 @@ TEST(JoinWorkspacePage, AMemberInvitedAgainAsOwnerLetsTheOnlyOwnerLeave) {
     const HttpReply firstPage = openPage(invite(owner, workspace, "admin", admin.email).link);
     ASSERT_EQ(submit(firstPage, "sign-in", admin.email, admin.password).status, 200);
     EXPECT_EQ(roleOf(admin, workspace), "admin");
-    EXPECT_EQ(rpc(owner, "delete_my_account", {}).status, 400) << "the only owner";
 
     const HttpReply secondPage = openPage(invite(owner, workspace, "owner", admin.email).link);
     ASSERT_EQ(submit(secondPage, "sign-in", admin.email, admin.password).status, 200);

@@ -4,6 +4,7 @@
 #include "Helpers.h"
 
 #include "Limits.h"
+#include "support/SuperuserSql.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,11 @@ protected:
 
     HttpReply upload(const QString& rawPath, const QByteArray& data,
                      const QByteArray& contentType = "image/jpeg",
-                     const TestAccount* as_ = nullptr) {
+                     const TestAccount* as_ = nullptr, const QByteArray& cacheControl = "3600") {
         const QByteArray boundary = "----tw" + QUuid::createUuid().toByteArray(QUuid::Id128);
         return TestBackend::request(
             "POST", "/storage/v1/object/photos/" + rawPath,
-            TestBackend::multipartUpload(boundary, data, contentType),
+            TestBackend::multipartUpload(boundary, data, contentType, "file", cacheControl),
             as(as_ ? *as_ : owner, {{"Content-Type", "multipart/form-data; boundary=" + boundary},
                                     {"x-upsert", "false"},
                                     {"Cache-Control", "max-age=3600"}}));
@@ -225,4 +226,69 @@ TEST_F(Storage, StrangersCanNeitherUploadNorSignAndTheSizeCapHolds) {
         upload(encoded(newPath("big.jpg")), QByteArray(tw::limits::kUploadCapBytes + 1, 'x'));
     EXPECT_EQ(large.status, 413) << describe(large).toStdString();
     EXPECT_EQ(large.object().value("statusCode").toString(), "413");
+}
+
+// What an upload stores comes back as headers of every download, so it must
+// be a header value and nothing more.
+TEST_F(Storage, HeaderValuesThatCouldSmuggleHeadersAreRefused) {
+    const struct {
+        const char* name;
+        QByteArray cacheControl;
+        QByteArray contentType;
+        int status;
+    } cases[] = {
+        {"line break in the cache lifetime", "3600\r\nSet-Cookie: a=b", "image/jpeg", 400},
+        {"cache lifetime in another form", "max-age=3600", "image/jpeg", 400},
+        {"negative cache lifetime", "-1", "image/jpeg", 400},
+        {"bare CR in the content type", "3600", "image/jpeg\rSet-Cookie: a=b", 400},
+        {"DEL in the content type", "3600", "image/jpeg\x7f", 400},
+        {"content type without subtype", "3600", "image", 400},
+        {"parameter without value", "3600", "text/plain; charset", 400},
+        {"unclosed quoted parameter", "3600", "text/plain; name=\"a", 400},
+        {"parameters", "3600", "text/plain; charset=utf-8", 200},
+        {"quoted parameter", "60", "application/x-thing; name=\"a b;c\"", 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpReply r =
+            upload(encoded(newPath("h.bin")), "data", c.contentType, nullptr, c.cacheControl);
+        EXPECT_EQ(r.status, c.status) << describe(r).toStdString();
+        if (c.status == 400) {
+            EXPECT_EQ(r.object().value("statusCode").toString(), "400");
+            EXPECT_EQ(r.object().value("error").toString(), "InvalidRequest");
+        }
+    }
+}
+
+TEST_F(Storage, DownloadsAreNeverSniffedOrRunAsPages) {
+    const QString page = newPath("page.html");
+    ASSERT_EQ(upload(encoded(page), "<script>alert(document.cookie)</script>", "text/html").status,
+              200);
+    // An object stored before uploads were checked, holding what is no header.
+    const QString old = newPath("old.html");
+    tw::test::superuserSql(
+        "insert into storage.objects (bucket_id, name, content_type, cache_control, size, data) "
+        "values ('photos', $1, E'text/html\\r\\nSet-Cookie: a=b', "
+        "E'max-age=1\\r\\nSet-Cookie: a=b', 1, '\\x00')",
+        {old});
+
+    const struct {
+        const char* name;
+        QString path;
+        QByteArray contentType;
+    } cases[] = {
+        {"uploaded page", page, "text/html"},
+        {"stored before the checks", old, "application/octet-stream"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpReply s = sign(encoded(c.path), 60);
+        ASSERT_EQ(s.status, 200) << describe(s).toStdString();
+        const HttpReply r = fetch(s.object().value("signedURL").toString());
+        ASSERT_EQ(r.status, 200) << describe(r).toStdString();
+        EXPECT_EQ(r.header("Content-Type"), c.contentType);
+        EXPECT_EQ(r.header("X-Content-Type-Options"), "nosniff");
+        EXPECT_EQ(r.header("Content-Security-Policy"), "sandbox; default-src 'none'");
+        EXPECT_TRUE(r.header("Set-Cookie").isEmpty());
+    }
 }

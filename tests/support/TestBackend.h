@@ -222,10 +222,12 @@ struct TestBackend {
     // the file.
     static QByteArray multipartUpload(const QByteArray& boundary, const QByteArray& data,
                                       const QByteArray& contentType,
-                                      const QByteArray& fileName = "file") {
+                                      const QByteArray& fileName = "file",
+                                      const QByteArray& cacheControl = "3600") {
         QByteArray body;
         body += "--" + boundary +
-                "\r\nContent-Disposition: form-data; name=\"cacheControl\"\r\n\r\n3600\r\n";
+                "\r\nContent-Disposition: form-data; name=\"cacheControl\"\r\n\r\n" +
+                cacheControl + "\r\n";
         body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"\"; filename=\"" +
                 fileName + "\"\r\n";
         body += "Content-Type: " + contentType + "\r\n\r\n" + data + "\r\n";

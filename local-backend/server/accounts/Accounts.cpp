@@ -26,6 +26,14 @@ bool looksLikeEmail(const QString& email) {
     return email.size() <= 255 && pattern.match(email).hasMatch();
 }
 
+bool hasControlCharacter(const QString& typed) {
+    for (const QChar c : typed) {
+        if (c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
+
 std::optional<AccountRefusal> checkNewPassword(const QString& password) {
     if (password.isEmpty())
         return AccountRefusal{

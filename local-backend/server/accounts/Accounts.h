@@ -21,6 +21,10 @@ struct AccountRefusal {
 // Addresses are compared as the auth server stores them: trimmed, lower case.
 QString normalEmail(const QString& typed);
 bool looksLikeEmail(const QString& email);
+// Checked on the address as typed, before trimming: the database cuts text at
+// a NUL and a mail header ends at a line break, so either would make the
+// address stored, looked up and mailed to three different ones.
+bool hasControlCharacter(const QString& typed);
 std::optional<AccountRefusal> checkNewPassword(const QString& password);
 
 struct Credentials {

@@ -3,6 +3,8 @@
 #include "Jwt.h"
 #include "Pg.h"
 
+#include <QUuid>
+
 namespace lb {
 
 namespace {
@@ -27,6 +29,32 @@ LinkToken OneTimeTokens::issue(PgConnection& db, const QString& userId, Kind kin
          PgParam::utf8(QByteArray::number(lifetimeSeconds))});
     token.id = r.text(0, 0);
     return token;
+}
+
+OneTimeTokens::Issued OneTimeTokens::issueForAddress(PgConnection& db, const QString& email,
+                                                     Kind kind, qint64 lifetimeSeconds) {
+    Issued issued;
+    issued.token.secret = jwt::randomToken(32);
+    // One statement either way. A stored token makes the commit wait for the
+    // log to reach the disk; the log message makes a commit that stores
+    // nothing wait as long. (Not waiting at all would only move the wait into
+    // whichever request comes next.)
+    const PgResult r = db.exec(
+        "with account as (select id from auth.users where email = $1), "
+        "old as (delete from auth.one_time_tokens t using account a "
+        "where t.user_id = a.id and t.token_type = $2), "
+        "made as (insert into auth.one_time_tokens (user_id, token_type, token_hash, expires_at) "
+        "select a.id, $2, decode($3, 'hex'), now() + make_interval(secs => $4::bigint) "
+        "from account a returning id) "
+        "select (select id from made), pg_logical_emit_message(true, 'one_time_tokens', '')",
+        {PgParam::text(email), PgParam::utf8(kindName(kind)),
+         PgParam::utf8(issued.token.digestHex()),
+         PgParam::utf8(QByteArray::number(lifetimeSeconds))});
+    issued.forAccount = !r.isNull(0, 0);
+    // Without an account the token goes nowhere; it keeps its usual shape.
+    issued.token.id = issued.forAccount ? r.text(0, 0)
+                                        : QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return issued;
 }
 
 OneTimeTokens::Found OneTimeTokens::find(PgConnection& db, const QString& tokenText, Kind kind,

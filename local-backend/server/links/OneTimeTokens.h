@@ -25,6 +25,15 @@ public:
     // working, so only the latest mail's link does.
     static LinkToken issue(PgConnection& db, const QString& userId, Kind kind,
                            qint64 lifetimeSeconds);
+    struct Issued {
+        LinkToken token;
+        bool forAccount = false; // false: the address has no account
+    };
+    // As issue, for whichever account has the address. Takes the same steps,
+    // and as long, when none has: the token is still made and the commit still
+    // waits for the log, but nothing is stored.
+    static Issued issueForAddress(PgConnection& db, const QString& email, Kind kind,
+                                  qint64 lifetimeSeconds);
     // Looks the token up; with lock, the row stays locked until the caller's
     // transaction ends, so two uses cannot both pass.
     static Found find(PgConnection& db, const QString& tokenText, Kind kind, bool lock);
