@@ -3,9 +3,11 @@
 #include "features/turnover/TurnoverPDFExporter.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -247,11 +249,12 @@ TEST_F(TurnoverPDFExporterTest, TheBoxComesFirstWhateverTheTextsDirection) {
     struct Case {
         const char* script;
         QString text;
+        bool joins; // letters take their joined forms
     };
     const Case cases[] = {
-        {"Hebrew", QStringLiteral("בדיקת חיווט סופית")},
-        {"Arabic", QStringLiteral("فحص الأسلاك النهائي")},
-        {"Hebrew then Latin", QStringLiteral("שלט Rack 4")},
+        {"Hebrew", QStringLiteral("בדיקת חיווט סופית"), false},
+        {"Arabic", QStringLiteral("فحص الأسلاك النهائي"), true},
+        {"Hebrew then Latin", QStringLiteral("שלט Rack 4"), false},
     };
     for (const Case& c : cases) {
         const QString path =
@@ -270,11 +273,26 @@ TEST_F(TurnoverPDFExporterTest, TheBoxComesFirstWhateverTheTextsDirection) {
         EXPECT_NEAR(box->left, 48, kTolerance) << c.script << ": the box sits where every box does";
         const std::optional<PdfWord> walkthrough = find(words, QStringLiteral("Walkthrough"));
         ASSERT_TRUE(walkthrough);
+        double textLeft = 612;
+        double textRight = 0;
         for (const PdfWord& word : line) {
             if (word.text != box->text) {
                 EXPECT_GE(word.left, walkthrough->left - kTolerance)
                     << c.script << ": " << word.text.toStdString() << " starts where texts start";
+                textLeft = std::min(textLeft, word.left);
+                textRight = std::max(textRight, word.right);
             }
+        }
+        if (c.joins) {
+            // Joined letters are narrower than the same letters standing apart.
+            QFont apart = QGuiApplication::font();
+            apart.setPointSizeF(12);
+            apart.setStyleStrategy(QFont::PreferNoShaping);
+            QPdfWriter page(dir.filePath(QStringLiteral("metrics.pdf")));
+            page.setResolution(72);
+            EXPECT_LT(textRight - textLeft,
+                      0.9 * QFontMetricsF(apart, &page).horizontalAdvance(c.text))
+                << c.script;
         }
         QFile::remove(path);
     }
