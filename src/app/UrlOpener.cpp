@@ -6,12 +6,11 @@
 
 UrlOpener::~UrlOpener() = default;
 
-void UrlOpener::openFrom(const QObject* widget, const QUrl& url) {
+bool UrlOpener::openFrom(const QObject* widget, const QUrl& url) {
     const AppServices* services = AppServices::of(widget);
-    if (services && services->opener)
-        services->opener->open(url);
+    return services && services->opener && services->opener->open(url);
 }
 
-void DesktopUrlOpener::open(const QUrl& url) {
-    QDesktopServices::openUrl(url);
+bool DesktopUrlOpener::open(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
 }

@@ -1,5 +1,8 @@
 #include "features/turnover/TurnoverPDFExporter.h"
 
+#include "features/turnover/GlyphNameCorrections.h"
+#include "features/turnover/PdfTextMapPatch.h"
+
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -8,6 +11,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextLayout>
 
@@ -42,10 +46,36 @@ QFont interfaceFont(qreal points, QFont::Weight weight) {
     QFont font = QGuiApplication::font();
     font.setPointSizeF(points);
     font.setWeight(weight);
-    // Ligatures would turn "ff" and "fi" into single glyphs that PDF readers
-    // give back as other characters, so a search for "staff" or "fiber" in the
-    // document would miss.
-    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+// Ligatures would turn "ff" and "fi" into single glyphs that PDF readers give
+// back as other characters, so a search for "staff" or "fiber" in the document
+// would miss: texts are drawn unshaped where their scripts allow it. Arabic
+// letters unshaped would stand apart in their isolated forms, and marks would
+// not sit on their letters, so a text with any such script is shaped.
+QFont fontFor(QFont font, const QString& text) {
+    const QList<uint> codePoints = text.toUcs4();
+    const bool plain = std::all_of(codePoints.begin(), codePoints.end(), [](uint c) {
+        switch (QChar::script(c)) {
+        case QChar::Script_Common:
+        case QChar::Script_Latin:
+        case QChar::Script_Greek:
+        case QChar::Script_Cyrillic:
+        case QChar::Script_Armenian:
+        case QChar::Script_Georgian:
+        case QChar::Script_Han:
+        case QChar::Script_Hiragana:
+        case QChar::Script_Katakana:
+        case QChar::Script_Bopomofo:
+        case QChar::Script_Hangul:
+            return true;
+        default:
+            return false;
+        }
+    });
+    if (plain)
+        font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
@@ -55,38 +85,52 @@ struct TextStyle {
 };
 
 // Draws one-line texts with the lower-left corner of their line box at a
-// point of the page, in the page's own upward coordinates.
+// point of the page, in the page's own upward coordinates, and keeps what it
+// drew so that the document's text can be made to read back as drawn.
 class PageInk {
 public:
     explicit PageInk(QPainter& painter) : m_painter(painter) {}
 
     void draw(const TextStyle& style, qreal x, qreal y, const QString& text) {
-        m_painter.setFont(style.font);
+        const QFont font = fontFor(style.font, text);
+        m_painter.setFont(font);
         m_painter.setPen(style.color);
-        const QFontMetricsF metrics(style.font, m_painter.device());
+        const QFontMetricsF metrics(font, m_painter.device());
         m_painter.drawText(QPointF(x, kPageHeight - y - metrics.descent()), text);
+        m_drawn.addDrawn(text, font, m_painter.device());
     }
+
+    const GlyphNameCorrections& drawn() const { return m_drawn; }
 
 private:
     QPainter& m_painter;
+    GlyphNameCorrections m_drawn;
 };
 
-// The lines an item's text takes: broken between words where it can, inside
-// a word too long for a whole line where it must.
+// The lines an item's text takes: its own line breaks kept, each paragraph
+// broken between words where it can, inside a word too long for a whole line
+// where it must. Breaks at the end print no empty lines.
 QStringList wrapped(const QString& text, const QFont& font, QPaintDevice* device, qreal width) {
-    QTextLayout layout(text, font, device);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
+    static const QRegularExpression lineBreak(QStringLiteral(R"(\r\n|[\n\r\x{2028}\x{2029}])"));
+    QStringList paragraphs = text.split(lineBreak);
+    while (paragraphs.size() > 1 && paragraphs.constLast().trimmed().isEmpty())
+        paragraphs.removeLast();
     QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        lines.append(text.mid(line.textStart(), line.textLength()));
+    for (const QString& paragraph : std::as_const(paragraphs)) {
+        QTextLayout layout(paragraph, fontFor(font, paragraph), device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        const qsizetype before = lines.size();
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines.append(paragraph.mid(line.textStart(), line.textLength()));
+        }
+        layout.endLayout();
+        if (lines.size() == before)
+            lines.append(QString());
     }
-    layout.endLayout();
-    if (lines.isEmpty())
-        lines.append(QString());
     return lines;
 }
 
@@ -158,12 +202,12 @@ QByteArray TurnoverPDFExporter::render(const QList<TurnoverItem>& items,
                 writer.newPage();
                 y = kLaterPageTop;
             }
-            if (i == 0) {
-                ink.draw(body, kLeft, y - kLineDrop,
-                         (item.complete ? kChecked : kUnchecked) + QStringLiteral("  ") + lines.at(i));
-            } else {
-                ink.draw(body, kLeft + textIndent, y - kLineDrop, lines.at(i));
-            }
+            // The box is drawn on its own: in one string with the text, a
+            // line that starts in a right-to-left script would carry it to
+            // the right end.
+            if (i == 0)
+                ink.draw(body, kLeft, y - kLineDrop, item.complete ? kChecked : kUnchecked);
+            ink.draw(body, kLeft + textIndent, y - kLineDrop, lines.at(i));
             y -= kLineStep;
         }
     }
@@ -171,7 +215,7 @@ QByteArray TurnoverPDFExporter::render(const QList<TurnoverItem>& items,
              QStringLiteral("Completed %1 of %2 items").arg(done).arg(items.size()));
     if (!painter.end())
         return {};
-    return bytes;
+    return PdfTextMapPatch::corrected(bytes, ink.drawn().corrections());
 }
 
 TurnoverPDFExporter::Result TurnoverPDFExporter::exportChecklist(

@@ -18,6 +18,7 @@
 #include "theme/Fonts.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -275,7 +276,12 @@ void TurnoverView::exportPDF() {
         m_vm->setError(QStringLiteral("Couldn't export the PDF: ") + result.failure);
         return;
     }
-    UrlOpener::openFrom(this, *result.file);
+    // Without a viewer the file would be written where the user never finds
+    // it: the caption names it, and can be selected to copy the path.
+    if (!UrlOpener::openFrom(this, *result.file)) {
+        m_vm->setError(QStringLiteral("No PDF viewer could open the export. It is saved at ") +
+                       QDir::toNativeSeparators(result.file->toLocalFile()));
+    }
 }
 
 void TurnoverView::updateSites() {

@@ -55,7 +55,8 @@ public:
     void seed();
     // Adds the quick-add field's text, trimmed of spaces and tabs.
     void add();
-    // Writes the checklist as a PDF and opens it in the default viewer.
+    // Writes the checklist as a PDF and opens it in the default viewer; when
+    // none opens, the error caption says where the file is.
     void exportPDF();
 
 protected:

@@ -3,10 +3,13 @@
 #include "features/turnover/TurnoverPDFExporter.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
+#include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "theme/Brand.h"
@@ -184,14 +187,115 @@ TEST_F(TurnoverPDFExporterTest, ALongItemWrapsWithinTheMarginsAndPushesTheNextDo
 
 TEST_F(TurnoverPDFExporterTest, NonLatinTextReadsBackAsWritten) {
     organization.name = QStringLiteral("Électricité Générale");
+    // 日, 西 and 口 share their glyphs with the radicals ⽇, ⻄ and ⼝ in the CJK
+    // font, and shaped Arabic letters theirs with presentation forms; the file
+    // must still name the characters written.
     const QString path = exported({turnoverRecord(QStringLiteral("Façade câblée — contrôle"), true),
-                                   turnoverRecord(QStringLiteral("配線の最終確認"), false)},
-                                  QStringLiteral("Zürich Süd"));
-    const QString text = pdfText(path);
+                                   turnoverRecord(QStringLiteral("配線の最終確認"), false),
+                                   turnoverRecord(QStringLiteral("日本語"), false),
+                                   turnoverRecord(QStringLiteral("西"), true),
+                                   turnoverRecord(QStringLiteral("فحص نهائي"), false)},
+                                  QStringLiteral("Zürich Süd 西口"));
+    // The reader marks right-to-left runs with embedding controls.
+    static const QRegularExpression embeddings(QStringLiteral("[\u202A-\u202E]"));
+    const QString text = pdfText(path).remove(embeddings);
     for (const QString& expected :
-         {QStringLiteral("Électricité Générale \u2014 Zürich Süd"),
-          QStringLiteral("Façade câblée — contrôle"), QStringLiteral("配線の最終確認")})
+         {QStringLiteral("Électricité Générale \u2014 Zürich Süd 西口"),
+          QStringLiteral("Façade câblée — contrôle"), QStringLiteral("配線の最終確認"),
+          QStringLiteral("日本語"), QStringLiteral("\u2611 西"), QStringLiteral("فحص نهائي")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+}
+
+TEST_F(TurnoverPDFExporterTest, AnItemsOwnLineBreaksStartNewLinesThatPaginationCounts) {
+    // 25 one-line items fill the first page but one line: the two-line item
+    // after them spills its second line over to the second page.
+    QList<TurnoverItem> items = numbered(25);
+    items.append(turnoverRecord(QStringLiteral("Line with\nembedded newline")));
+    items.append(turnoverRecord(QStringLiteral("Windows\r\nbreak")));
+    items.append(turnoverRecord(QStringLiteral("Separator\u2028kept")));
+    items.append(turnoverRecord(QStringLiteral("Blank\n\nbetween")));
+    items.append(turnoverRecord(QStringLiteral("Trailing\n\n")));
+    items.append(turnoverRecord(QStringLiteral("After")));
+    const QString path = exported(items);
+    const QList<PdfWord> words = pdfWords(path);
+
+    struct Placed {
+        const char* word;
+        int page;
+        double y;
+    };
+    const Placed placed[] = {
+        {"Line", 1, 80},        {"embedded", 2, 726}, {"Windows", 2, 704},  {"break", 2, 682},
+        {"Separator", 2, 660},  {"kept", 2, 638},     {"Blank", 2, 616},    {"between", 2, 572},
+        {"Trailing", 2, 550},   {"After", 2, 528},
+    };
+    const std::optional<PdfWord> with = find(words, QStringLiteral("with"));
+    ASSERT_TRUE(with) << pdfText(path).toStdString();
+    const std::optional<PdfWord> first = find(words, QStringLiteral("Line"));
+    ASSERT_TRUE(first);
+    for (const Placed& p : placed) {
+        const std::optional<PdfWord> word = find(words, QString::fromUtf8(p.word));
+        ASSERT_TRUE(word) << p.word << "\n" << pdfText(path).toStdString();
+        EXPECT_EQ(word->page, p.page) << p.word;
+        EXPECT_NEAR(word->bottom, p.y, kTolerance) << p.word;
+        EXPECT_NEAR(word->left, first->left, kTolerance) << p.word << " starts under the text";
+    }
+    EXPECT_TRUE(pdfText(path).contains(QStringLiteral("embedded newline")));
+    for (const PdfWord& word : words)
+        EXPECT_FALSE(word.text.contains(QStringLiteral("withembedded"))) << "the lines are not glued";
+}
+
+TEST_F(TurnoverPDFExporterTest, TheBoxComesFirstWhateverTheTextsDirection) {
+    struct Case {
+        const char* script;
+        QString text;
+        bool joins; // letters take their joined forms
+    };
+    const Case cases[] = {
+        {"Hebrew", QStringLiteral("בדיקת חיווט סופית"), false},
+        {"Arabic", QStringLiteral("فحص الأسلاك النهائي"), true},
+        {"Hebrew then Latin", QStringLiteral("שלט Rack 4"), false},
+    };
+    for (const Case& c : cases) {
+        const QString path =
+            exported({turnoverRecord(QStringLiteral("Walkthrough"), true), turnoverRecord(c.text)});
+        const QList<PdfWord> words = pdfWords(path);
+        QList<PdfWord> line;
+        for (const PdfWord& word : words) {
+            if (std::abs(word.bottom - 608) < kTolerance)
+                line.append(word);
+        }
+        ASSERT_GE(line.size(), 2) << c.script << "\n" << pdfText(path).toStdString();
+        const auto box = std::find_if(line.begin(), line.end(), [](const PdfWord& word) {
+            return word.text == QStringLiteral("\u2610");
+        });
+        ASSERT_NE(box, line.end()) << c.script;
+        EXPECT_NEAR(box->left, 48, kTolerance) << c.script << ": the box sits where every box does";
+        const std::optional<PdfWord> walkthrough = find(words, QStringLiteral("Walkthrough"));
+        ASSERT_TRUE(walkthrough);
+        double textLeft = 612;
+        double textRight = 0;
+        for (const PdfWord& word : line) {
+            if (word.text != box->text) {
+                EXPECT_GE(word.left, walkthrough->left - kTolerance)
+                    << c.script << ": " << word.text.toStdString() << " starts where texts start";
+                textLeft = std::min(textLeft, word.left);
+                textRight = std::max(textRight, word.right);
+            }
+        }
+        if (c.joins) {
+            // Joined letters are narrower than the same letters standing apart.
+            QFont apart = QGuiApplication::font();
+            apart.setPointSizeF(12);
+            apart.setStyleStrategy(QFont::PreferNoShaping);
+            QPdfWriter page(dir.filePath(QStringLiteral("metrics.pdf")));
+            page.setResolution(72);
+            EXPECT_LT(textRight - textLeft,
+                      0.9 * QFontMetricsF(apart, &page).horizontalAdvance(c.text))
+                << c.script;
+        }
+        QFile::remove(path);
+    }
 }
 
 TEST_F(TurnoverPDFExporterTest, TheFileIsNamedAfterTheWorkspaceAndWrittenWholeOrNotAtAll) {

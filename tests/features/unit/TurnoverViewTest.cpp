@@ -167,4 +167,33 @@ TEST_F(TurnoverViewTest, ExportOpensTheWrittenFileOrSaysWhyItCouldNot) {
         << view->errorCaption()->text().toStdString();
 }
 
+TEST_F(TurnoverViewTest, AnExportNoViewerOpensSaysWhereTheFileIs) {
+    start(Role::owner);
+    const Site site = siteRecord(QStringLiteral("Harbor Point"));
+    sites.table.rows = {site};
+    turnover.rowsBySite.insert(site.id, {turnoverRecord(QStringLiteral("Walkthrough"), true)});
+    auto* view = show<TurnoverView>();
+    ASSERT_TRUE(waitUntil([&] { return view->exportButton()->isEnabled(); }));
+    EXPECT_FALSE(view->errorCaption()->isVisibleTo(view));
+
+    opener.opens = false;
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", dir.path().toUtf8());
+    view->exportButton()->click();
+    if (savedTemp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemp);
+    ASSERT_EQ(opener.opened.size(), 1);
+    const QString path = opener.opened.first().toLocalFile();
+    EXPECT_TRUE(QFile::exists(path));
+
+    const BrandLabel* caption = view->errorCaption();
+    ASSERT_TRUE(caption->isVisibleTo(view)) << "a failed opening is not silent";
+    EXPECT_EQ(caption->text(),
+              QStringLiteral("No PDF viewer could open the export. It is saved at ") + path);
+    EXPECT_TRUE(caption->textInteractionFlags() & Qt::TextSelectableByMouse)
+        << "the path can be selected and copied";
+}
+
 } // namespace
