@@ -153,9 +153,11 @@ TEST_F(EditorSheetsTest, TypingIntoAFreshNewSiteSheetFillsItsName) {
     ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == sheet; }));
 
     EXPECT_EQ(QApplication::focusWidget(), sheet->nameField());
-    // Typed as the user types: to whatever has the focus.
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("North Yard"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    // Typed as the user types: each key to whatever has the focus then.
+    for (const QChar key : QStringLiteral("North Yard ")) {
+        if (QWidget* focused = QApplication::focusWidget())
+            QTest::keyClick(focused, key.toLatin1());
+    }
     drainEvents();
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->isVisible()) << "a space must not close the sheet";
