@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/WindowFactory.h"
 #include "backend/BackendClient.h"
+#include "components/WheelNeedsFocus.h"
 #include "config/Config.h"
 #include "services/AssetsService.h"
 #include "services/AuthService.h"
@@ -35,6 +36,8 @@ Appearance* Program::prepare(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("Ternwhistle"));
     QApplication::setOrganizationName(QStringLiteral("Ternwhistle"));
     QApplication::setApplicationVersion(Config::version());
+
+    WheelNeedsFocus::install(app);
 
     Appearance* appearance = Appearance::forDesktop(&app);
     appearance->applyToApplication();

@@ -4,6 +4,7 @@
 #include "components/PhotoGalleryDropArea.h"
 #include "components/PhotoGalleryGrid.h"
 #include "components/PhotoGalleryViewModel.h"
+#include "components/PhotoUploads.h"
 #include "components/Spinner.h"
 #include "services/PhotosService.h"
 #include "theme/Brand.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,8 +38,9 @@ PhotoGallery::PhotoGallery(QUuid organizationId, Photo::EntityType entityType,
 PhotoGallery::PhotoGallery(PhotosService& service, QUuid organizationId,
                            Photo::EntityType entityType, std::optional<QUuid> entityId,
                            bool canWrite, QWidget* parent)
-    : QWidget(parent), m_model(new PhotoGalleryViewModel(service, organizationId, entityType,
-                                                         entityId, canWrite, this)),
+    : QWidget(parent),
+      m_model(new PhotoGalleryViewModel(service, organizationId, entityType, entityId, canWrite,
+                                        this, PhotoUploads::of(parent))),
       m_network(new QNetworkAccessManager(this)), m_picker(&PhotoGallery::pickImageFiles) {
     setObjectName(QStringLiteral("photoGallery"));
     build();
@@ -136,7 +139,17 @@ void PhotoGallery::refresh() {
 
 void PhotoGallery::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!event->spontaneous())
+        m_model->setOnScreen(true);
     m_model->loadIfNeeded();
+}
+
+void PhotoGallery::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Its editor closed (a minimised window comes back and is not meant):
+    // what its uploads still have to say must go where it is seen.
+    if (!event->spontaneous())
+        m_model->setOnScreen(false);
 }
 
 void PhotoGallery::pickFiles() {

@@ -27,7 +27,8 @@ public:
     using FilePicker = std::function<QStringList(QWidget* parent)>;
 
     // Takes PhotosService from the window's services (AppServices::of(parent)),
-    // else the shared instance.
+    // else the shared instance. Uploads run in the PhotoUploads found from
+    // `parent` (PhotoUploads::of), so they outlive the gallery.
     PhotoGallery(QUuid organizationId, Photo::EntityType entityType, std::optional<QUuid> entityId,
                  bool canWrite, QWidget* parent = nullptr);
     PhotoGallery(PhotosService& service, QUuid organizationId, Photo::EntityType entityType,
@@ -55,6 +56,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void build();

@@ -1,18 +1,71 @@
 #include "components/PhotoGalleryViewModel.h"
 
 #include "app/ReadableDescription.h"
+#include "components/PhotoUploads.h"
 #include "services/PhotosService.h"
 
 #include <QPointer>
 
+#include <algorithm>
+
 PhotoGalleryViewModel::PhotoGalleryViewModel(PhotosService& service, QUuid organizationId,
                                              Photo::EntityType entityType,
                                              std::optional<QUuid> entityId, bool canWrite,
-                                             QObject* parent)
+                                             QObject* parent, PhotoUploads* uploads)
     : QObject(parent), m_service(service), m_organizationId(organizationId),
-      m_entityType(entityType), m_entityId(entityId), m_canWrite(canWrite) {}
+      m_entityType(entityType), m_entityId(entityId), m_canWrite(canWrite),
+      // Without a shared one the runs still finish; only their news is
+      // limited to this gallery.
+      m_uploads(uploads ? uploads : new PhotoUploads(this)) {
+    connect(m_uploads, &PhotoUploads::uploaded, this, &PhotoGalleryViewModel::takeUploaded);
+    connect(m_uploads, &PhotoUploads::failed, this,
+            [this](const QUuid& id, const QString& description) {
+                if (m_entityId == id)
+                    setError(description);
+            });
+    connect(m_uploads, &PhotoUploads::runFinished, this, [this](const QUuid& id) {
+        if (m_entityId == id)
+            setUploading(false);
+    });
+    updateWatch();
+    // Opened again while files picked earlier are still going up.
+    if (m_entityId && m_uploads->isRunning(*m_entityId))
+        setUploading(true);
+}
 
-PhotoGalleryViewModel::~PhotoGalleryViewModel() = default;
+PhotoGalleryViewModel::~PhotoGalleryViewModel() {
+    if (m_uploads && m_watched)
+        m_uploads->unwatch(*m_watched);
+}
+
+void PhotoGalleryViewModel::setOnScreen(bool onScreen) {
+    m_onScreen = onScreen;
+    updateWatch();
+}
+
+void PhotoGalleryViewModel::updateWatch() {
+    const std::optional<QUuid> wanted = m_onScreen ? m_entityId : std::nullopt;
+    if (!m_uploads || wanted == m_watched)
+        return;
+    if (m_watched)
+        m_uploads->unwatch(*m_watched);
+    m_watched = wanted;
+    if (m_watched)
+        m_uploads->watch(*m_watched);
+}
+
+void PhotoGalleryViewModel::takeUploaded(const QUuid& entityId, const Photo& photo) {
+    if (m_entityId != entityId)
+        return;
+    if (m_isLoading)
+        m_uploadedDuringLoad.append(photo);
+    if (std::any_of(m_photos.cbegin(), m_photos.cend(),
+                    [&](const Photo& shown) { return shown.id == photo.id; }))
+        return;
+    QList<Photo> photos = m_photos;
+    photos.prepend(photo);
+    setPhotos(std::move(photos));
+}
 
 void PhotoGalleryViewModel::setTargeted(bool targeted) {
     if (m_isTargeted == targeted)
@@ -25,11 +78,11 @@ void PhotoGalleryViewModel::setEntityId(std::optional<QUuid> entityId) {
     if (m_entityId == entityId)
         return;
     m_entityId = entityId;
+    updateWatch();
     ++m_loadGeneration;
-    ++m_recordGeneration;
     setLoading(false);
     // An upload still running belongs to the record left behind.
-    setUploading(false);
+    setUploading(m_entityId && m_uploads && m_uploads->isRunning(*m_entityId));
     Q_EMIT entityIdChanged();
     if (m_entityId)
         load();
@@ -44,6 +97,7 @@ QCoro::Task<void> PhotoGalleryViewModel::load() {
     QPointer<PhotoGalleryViewModel> self(this);
     setLoading(true);
     setError(std::nullopt);
+    m_uploadedDuringLoad.clear();
     std::optional<QList<Photo>> listed;
     std::exception_ptr failure;
     try {
@@ -55,9 +109,15 @@ QCoro::Task<void> PhotoGalleryViewModel::load() {
     // belongs to nobody.
     if (!self || generation != m_loadGeneration)
         co_return;
-    if (listed)
+    if (listed) {
+        for (const Photo& photo : std::as_const(m_uploadedDuringLoad)) {
+            if (std::none_of(listed->cbegin(), listed->cend(),
+                             [&](const Photo& p) { return p.id == photo.id; }))
+                listed->prepend(photo);
+        }
+        m_uploadedDuringLoad.clear();
         setPhotos(std::move(*listed));
-    else
+    } else
         setError(readableDescription(failure));
     setLoading(false);
 }
@@ -68,37 +128,14 @@ void PhotoGalleryViewModel::loadIfNeeded() {
 }
 
 QCoro::Task<void> PhotoGalleryViewModel::upload(QStringList filePaths) {
-    if (!m_entityId)
+    if (!m_entityId || !m_uploads)
         co_return;
-    const QUuid entityId = *m_entityId;
-    const quint64 record = m_recordGeneration;
-    QPointer<PhotoGalleryViewModel> self(this);
     setUploading(true);
     setError(std::nullopt);
-    for (const QString& path : filePaths) {
-        std::optional<Photo> stored;
-        std::exception_ptr failure;
-        try {
-            stored = co_await m_service.upload(m_organizationId, m_entityType, entityId, path);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!self)
-            co_return;
-        // Another record is showing now: the user asked for these files, so
-        // the rest still go up, but what happens to them is not its news.
-        if (record != m_recordGeneration)
-            continue;
-        if (stored) {
-            QList<Photo> photos = m_photos;
-            photos.prepend(std::move(*stored));
-            setPhotos(std::move(photos));
-        } else {
-            setError(readableDescription(failure));
-        }
-    }
-    if (record == m_recordGeneration)
-        setUploading(false);
+    // The run is the shared object's: it carries on, and reports, without us.
+    QCoro::Task<void> run = m_uploads->start(m_service, m_organizationId, m_entityType, *m_entityId,
+                                             std::move(filePaths));
+    co_await std::move(run);
 }
 
 QCoro::Task<void> PhotoGalleryViewModel::remove(Photo photo) {

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -14,10 +15,13 @@
 #include <optional>
 
 class PhotosService;
+class PhotoUploads;
 
 // The photo area of one record: its photos, the load and upload flags and the
 // last failure's text. Every backend call goes through PhotosService; the list
-// is read once per record id and then patched by uploads and removals.
+// is read once per record id and then patched by uploads and removals. Upload
+// runs belong to PhotoUploads, so they finish after the gallery has gone, and
+// a gallery opened later for the same record still hears of them.
 class PhotoGalleryViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
@@ -27,7 +31,8 @@ class PhotoGalleryViewModel : public QObject {
 public:
     PhotoGalleryViewModel(PhotosService& service, QUuid organizationId,
                           Photo::EntityType entityType, std::optional<QUuid> entityId,
-                          bool canWrite, QObject* parent = nullptr);
+                          bool canWrite, QObject* parent = nullptr,
+                          PhotoUploads* uploads = nullptr);
     ~PhotoGalleryViewModel() override;
 
     PhotosService& service() const { return m_service; }
@@ -47,6 +52,11 @@ public:
     // that may upload.
     bool acceptsFiles() const { return m_canWrite && m_entityId.has_value(); }
 
+    // Whether the user can see this gallery. Only then does it take the
+    // failures of its record's uploads; a closed editor's go to whoever shows
+    // PhotoUploads' unwatched failures. On screen until told otherwise.
+    void setOnScreen(bool onScreen);
+
     // Another record: a load still running for the previous id is dropped and
     // the new id's list is read.
     void setEntityId(std::optional<QUuid> entityId);
@@ -58,6 +68,7 @@ public:
     void loadIfNeeded();
     // Uploads the files one after another; each new photo goes first. A file
     // that fails leaves its text in `error` and the run goes on with the next.
+    // Completes when the run has ended, even if this gallery has gone by then.
     QCoro::Task<void> upload(QStringList filePaths);
     // Removes the photo's file and row; on success its tile goes.
     QCoro::Task<void> remove(Photo photo);
@@ -80,6 +91,8 @@ private:
     void setLoading(bool loading);
     void setError(std::optional<QString> error);
     void setUploading(bool uploading);
+    void updateWatch();
+    void takeUploaded(const QUuid& entityId, const Photo& photo);
 
     PhotosService& m_service;
     QUuid m_organizationId;
@@ -95,6 +108,12 @@ private:
     // Tells a load's answer for an earlier id from the current one.
     quint64 m_loadGeneration = 0;
     std::optional<QUuid> m_loadStartedFor;
-    // Tells an upload run for a record shown earlier from one for this record.
-    quint64 m_recordGeneration = 0;
+    // The shell's, which may go first when the whole window goes.
+    QPointer<PhotoUploads> m_uploads;
+    bool m_onScreen = true;
+    // The record whose failures this gallery has said it will show.
+    std::optional<QUuid> m_watched;
+    // Photos that came in from an upload while a list read was on its way: an
+    // answer read before they were stored must not make them vanish.
+    QList<Photo> m_uploadedDuringLoad;
 };

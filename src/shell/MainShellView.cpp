@@ -2,9 +2,11 @@
 
 #include "app/AppState.h"
 #include "app/UrlOpener.h"
+#include "components/PhotoUploads.h"
 #include "config/Config.h"
 #include "shell/DestinationList.h"
 #include "shell/DestinationScreens.h"
+#include "shell/ShellErrorLine.h"
 #include "shell/ShellFooter.h"
 #include "shell/WorkspaceHeader.h"
 #include "theme/Brand.h"
@@ -43,6 +45,12 @@ MainShellView::MainShellView(QWidget* parent) : QWidget(parent) {
     m_detail->setObjectName(QStringLiteral("detailColumn"));
     m_detailLayout = new QVBoxLayout(m_detail);
     m_detailLayout->setContentsMargins(0, 0, 0, 0);
+    m_detailLayout->setSpacing(0);
+    m_errorLine = new ShellErrorLine(m_detail);
+    m_detailLayout->addWidget(m_errorLine);
+    // Before any screen, so every editor's gallery finds it.
+    m_uploads = new PhotoUploads(this);
+    connect(m_uploads, &PhotoUploads::unwatchedFailure, m_errorLine, &ShellErrorLine::showMessage);
 
     splitter->addWidget(sidebar);
     splitter->addWidget(m_detail);

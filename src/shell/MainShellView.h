@@ -7,6 +7,8 @@
 
 class AppState;
 class DestinationList;
+class PhotoUploads;
+class ShellErrorLine;
 class ShellFooter;
 class WorkspaceHeader;
 class QVBoxLayout;
@@ -32,6 +34,10 @@ public:
     DestinationList* destinationList() const { return m_list; }
     WorkspaceHeader* header() const { return m_header; }
     ShellFooter* footer() const { return m_footer; }
+    // Photo uploads of this window's editors, which outlive the editors.
+    PhotoUploads* photoUploads() const { return m_uploads; }
+    // Failures that no screen shows any more.
+    ShellErrorLine* errorLine() const { return m_errorLine; }
 
 Q_SIGNALS:
     void selectionChanged(Destination destination);
@@ -57,5 +63,7 @@ private:
     ShellFooter* m_footer = nullptr;
     QWidget* m_detail = nullptr;
     QVBoxLayout* m_detailLayout = nullptr;
+    PhotoUploads* m_uploads = nullptr;
+    ShellErrorLine* m_errorLine = nullptr;
     QPointer<QWidget> m_screen;
 };

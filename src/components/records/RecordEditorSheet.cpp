@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -61,7 +62,6 @@ RecordEditorSheet::RecordEditorSheet(const QString& title, const QString& confir
     m_title->setObjectName(QStringLiteral("editorTitle"));
     m_title->setFont(Fonts::tracked(Fonts::system(17, QFont::Bold), 0));
     m_column->addWidget(m_title);
-    setSheetWidth(kSheetWidth);
 
     m_body = new QWidget(this);
     m_bodyColumn = new QVBoxLayout(m_body);
@@ -98,6 +98,8 @@ RecordEditorSheet::RecordEditorSheet(const QString& title, const QString& confir
     buttons->addWidget(m_confirm);
     m_column->addLayout(buttons);
 
+    setSheetWidth(kSheetWidth);
+
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_confirm, &QPushButton::clicked, this, [this] {
         if (!m_saving && canSubmit())
@@ -112,7 +114,35 @@ void RecordEditorSheet::setSaving(bool saving) {
 
 void RecordEditorSheet::present() {
     updateConfirm();
+    orderFocus();
     open();
+}
+
+void RecordEditorSheet::orderFocus() {
+    // The buttons are made before the subclass's fields, so left alone the
+    // focus would open on Cancel, where typing goes nowhere and a space
+    // closes the sheet. Fields come first, in the order they are shown.
+    QList<QWidget*> chain;
+    QLineEdit* firstText = nullptr;
+    for (int row = 0; row < m_form->rowCount(); ++row) {
+        for (const auto role : {QFormLayout::FieldRole, QFormLayout::SpanningRole}) {
+            QLayoutItem* item = m_form->itemAt(row, role);
+            QWidget* field = item ? item->widget() : nullptr;
+            if (!field || !(field->focusPolicy() & Qt::TabFocus))
+                continue;
+            chain.append(field);
+            if (!firstText)
+                firstText = qobject_cast<QLineEdit*>(field);
+        }
+    }
+    if (m_notes)
+        chain.append(m_notes);
+    chain.append(m_cancel);
+    chain.append(m_confirm);
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain.at(i), chain.at(i + 1));
+    if (QWidget* first = firstText ? static_cast<QWidget*>(firstText) : chain.first())
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 void RecordEditorSheet::updateConfirm() {
@@ -120,9 +150,10 @@ void RecordEditorSheet::updateConfirm() {
 }
 
 void RecordEditorSheet::setSheetWidth(int width) {
-    // The layout decides the sheet's size, so the width is held inside it by
-    // the full-width title (a fixed width on the dialog would be overridden).
-    m_title->setMinimumWidth(width - 2 * kMargin);
+    // Held by the sheet itself, not by its content: what the fields hold (a
+    // long site name) must not widen it. An explicit width is one the layout
+    // leaves alone.
+    setFixedWidth(width);
 }
 
 void RecordEditorSheet::addSection(QWidget* section) {
@@ -175,6 +206,7 @@ QPlainTextEdit* RecordEditorSheet::addNotes(const QString& caption) {
     notes->setMinimumHeight(60);
     notes->setMaximumHeight(120);
     notes->setTabChangesFocus(true);
+    m_notes = notes;
     auto* inFrame = new QVBoxLayout(frame);
     inFrame->setContentsMargins(4, 4, 4, 4);
     inFrame->addWidget(notes);

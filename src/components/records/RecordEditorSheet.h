@@ -17,7 +17,8 @@ class QScrollArea;
 class QVBoxLayout;
 
 // The frame every record editor shares: a window-modal sheet 520 wide with
-// its title, a grouped form, and Cancel beside the primary button. It sends
+// its title, a grouped form, and Cancel beside the primary button. It opens
+// with the focus in its first text field. It sends
 // nothing itself: pressing the primary button asks the screen to save what
 // the sheet holds, and the screen closes it only once the save succeeded.
 // While a save runs the primary button is disabled, so a double click cannot
@@ -68,6 +69,8 @@ protected:
 
 private:
     void fitScroll();
+    // The first text field takes the focus; Tab runs down the form to the buttons.
+    void orderFocus();
 
     QLabel* m_title;
     QFormLayout* m_form;
@@ -77,6 +80,7 @@ private:
     QVBoxLayout* m_bodyColumn;
     QScrollArea* m_scroll = nullptr;
     int m_bodyMaxHeight = 0;
+    QPlainTextEdit* m_notes = nullptr;
     QPushButton* m_cancel;
     QPushButton* m_confirm;
     bool m_saving = false;

@@ -2,7 +2,7 @@
 
 #include <QSignalBlocker>
 
-SitePicker::SitePicker(QWidget* parent) : QComboBox(parent) {
+SitePicker::SitePicker(QWidget* parent) : ElidingComboBox(parent) {
     rebuild();
     connect(this, &QComboBox::activated, this, [this](int index) {
         const QVariant data = itemData(index);

@@ -2,7 +2,8 @@
 
 #include "models/Site.h"
 
-#include <QComboBox>
+#include "components/ElidingComboBox.h"
+
 #include <QUuid>
 
 #include <optional>
@@ -10,8 +11,8 @@
 // The editors' site choice: "Select a site…" for none, then the given sites
 // in their order. A chosen site that is not among them (a record of a site
 // not loaded) stays chosen, shown as its own entry, until the user picks
-// another, so saving untouched keeps it.
-class SitePicker : public QComboBox {
+// another, so saving untouched keeps it. A long name ends in "…".
+class SitePicker : public ElidingComboBox {
     Q_OBJECT
 public:
     explicit SitePicker(QWidget* parent = nullptr);

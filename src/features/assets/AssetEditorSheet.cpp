@@ -1,6 +1,7 @@
 #include "features/assets/AssetEditorSheet.h"
 
 #include "app/AppState.h"
+#include "components/ElidingComboBox.h"
 #include "components/PhotoGallery.h"
 #include "components/records/RecordColumn.h"
 #include "components/records/SitePicker.h"
@@ -29,10 +30,10 @@ AssetEditorSheet::AssetEditorSheet(std::optional<Asset> existing, const QList<Si
                                    AppState* state, QWidget* parent)
     : RecordEditorSheet(existing ? QStringLiteral("Edit Asset") : QStringLiteral("New Asset"),
                         existing ? QStringLiteral("Save") : QStringLiteral("Create"), parent),
-      m_existing(std::move(existing)), m_state(state), m_type(new QComboBox(this)),
+      m_existing(std::move(existing)), m_state(state), m_type(new ElidingComboBox(this)),
       m_model(new QLineEdit(this)), m_serial(new QLineEdit(this)), m_ip(new QLineEdit(this)),
       m_location(new QLineEdit(this)), m_site(new SitePicker(this)),
-      m_status(new QComboBox(this)) {
+      m_status(new ElidingComboBox(this)) {
     setSheetWidth(kSheetWidth);
     m_type->setObjectName(QStringLiteral("assetTypePicker"));
     m_model->setObjectName(QStringLiteral("assetModelField"));

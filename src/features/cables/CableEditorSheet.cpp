@@ -1,6 +1,7 @@
 #include "features/cables/CableEditorSheet.h"
 
 #include "app/AppState.h"
+#include "components/ElidingComboBox.h"
 #include "components/records/SitePicker.h"
 #include "features/cables/CableLength.h"
 #include "models/CableType.h"
@@ -15,7 +16,7 @@ CableEditorSheet::CableEditorSheet(std::optional<Cable> existing, const QList<Si
     : RecordEditorSheet(existing ? QStringLiteral("Edit Cable") : QStringLiteral("New Cable"),
                         existing ? QStringLiteral("Save") : QStringLiteral("Create"), parent),
       m_existing(std::move(existing)), m_state(state), m_from(new QLineEdit(this)),
-      m_to(new QLineEdit(this)), m_type(new QComboBox(this)), m_length(new QLineEdit(this)),
+      m_to(new QLineEdit(this)), m_type(new ElidingComboBox(this)), m_length(new QLineEdit(this)),
       m_label(new QLineEdit(this)), m_site(new SitePicker(this)) {
     m_from->setObjectName(QStringLiteral("cableFromField"));
     m_to->setObjectName(QStringLiteral("cableToField"));

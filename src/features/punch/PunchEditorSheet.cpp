@@ -1,6 +1,7 @@
 #include "features/punch/PunchEditorSheet.h"
 
 #include "app/AppState.h"
+#include "components/ElidingComboBox.h"
 #include "components/PhotoGallery.h"
 #include "components/records/RecordColumn.h"
 #include "components/records/TextTrimming.h"
@@ -29,7 +30,7 @@ PunchEditorSheet::PunchEditorSheet(std::optional<PunchItem> existing, const QLis
                         existing ? QStringLiteral("Save") : QStringLiteral("Create"), parent),
       m_existing(std::move(existing)), m_state(state), m_sites(sites),
       m_title(new QLineEdit(this)), m_category(new QLineEdit(this)),
-      m_priority(new QComboBox(this)), m_status(new QComboBox(this)), m_site(new QComboBox(this)),
+      m_priority(new ElidingComboBox(this)), m_status(new ElidingComboBox(this)), m_site(new ElidingComboBox(this)),
       m_assignee(new QLineEdit(this)),
       m_hasDueDate(new QCheckBox(QStringLiteral("Has due date"), this)),
       m_dueDate(new QDateEdit(this)) {
@@ -49,6 +50,9 @@ PunchEditorSheet::PunchEditorSheet(std::optional<PunchItem> existing, const QLis
         m_status->addItem(displayName(status), int(status));
     m_dueDate->setCalendarPopup(true);
     m_dueDate->setDisplayFormat(AppDate::mediumDatePattern(QLocale()));
+    // Left at its default the field starts in September 1752 and would move
+    // an older stored day to that one; this is as far as it can reach.
+    m_dueDate->setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
 
     form()->addRow(QStringLiteral("Title"), m_title);
     form()->addRow(QStringLiteral("Category"), m_category);
@@ -89,6 +93,7 @@ PunchEditorSheet::PunchEditorSheet(std::optional<PunchItem> existing, const QLis
     fillSitePicker();
 
     connect(m_title, &QLineEdit::textChanged, this, &PunchEditorSheet::updateConfirm);
+    connect(m_dueDate, &QDateEdit::dateChanged, this, [this] { m_dueDateEdited = true; });
     connect(m_hasDueDate, &QCheckBox::toggled, this,
             [this](bool on) { form()->setRowVisible(m_dueDate, on); });
     connect(m_site, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -141,8 +146,10 @@ std::optional<PunchEditorResult> PunchEditorSheet::result() const {
     const auto status = PunchItem::Status(m_status->currentData().toInt());
     // Off sends no day at all, so an item's stored day is never cleared here.
     std::optional<QDate> due;
-    if (m_hasDueDate->isChecked())
-        due = m_dueDate->date();
+    if (m_hasDueDate->isChecked()) {
+        const bool stored = m_existing && m_existing->dueDate && !m_dueDateEdited;
+        due = stored ? *m_existing->dueDate : m_dueDate->date();
+    }
     if (m_existing) {
         return PunchEditorUpdate{m_existing->id, PunchUpdate{*m_siteId, title, category, priority,
                                                              status, assignee, due, notes}};

@@ -70,6 +70,9 @@ private:
     QLineEdit* m_assignee;
     QCheckBox* m_hasDueDate;
     QDateEdit* m_dueDate;
+    // Set once the user changes the day; until then a stored day is sent as
+    // stored, even one before the field's first day.
+    bool m_dueDateEdited = false;
     QPlainTextEdit* m_notes = nullptr;
     PhotoGallery* m_gallery = nullptr;
 };

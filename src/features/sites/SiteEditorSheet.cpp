@@ -1,6 +1,7 @@
 #include "features/sites/SiteEditorSheet.h"
 
 #include "app/AppState.h"
+#include "components/ElidingComboBox.h"
 #include "components/records/TextTrimming.h"
 #include "models/Enumeration.h"
 
@@ -12,7 +13,7 @@ SiteEditorSheet::SiteEditorSheet(std::optional<Site> existing, AppState* state, 
     : RecordEditorSheet(existing ? QStringLiteral("Edit Site") : QStringLiteral("New Site"),
                         existing ? QStringLiteral("Save") : QStringLiteral("Create"), parent),
       m_existing(std::move(existing)), m_state(state), m_name(new QLineEdit(this)),
-      m_address(new QLineEdit(this)), m_status(new QComboBox(this)) {
+      m_address(new QLineEdit(this)), m_status(new ElidingComboBox(this)) {
     m_name->setObjectName(QStringLiteral("siteNameField"));
     m_address->setObjectName(QStringLiteral("siteAddressField"));
     m_status->setObjectName(QStringLiteral("siteStatusPicker"));

@@ -1,6 +1,7 @@
 #include "features/team/TeamMemberEditorSheet.h"
 
 #include "app/AppState.h"
+#include "components/ElidingComboBox.h"
 #include "components/records/TextTrimming.h"
 #include "models/Enumeration.h"
 #include "models/Role.h"
@@ -18,7 +19,8 @@ TeamMemberEditorSheet::TeamMemberEditorSheet(std::optional<TeamMember> existing,
     : RecordEditorSheet(existing ? QStringLiteral("Edit Member") : QStringLiteral("New Team Member"),
                         existing ? QStringLiteral("Save") : QStringLiteral("Create"), parent),
       m_existing(std::move(existing)), m_state(state), m_name(new QLineEdit(this)),
-      m_email(new QLineEdit(this)), m_phone(new QLineEdit(this)), m_role(new QComboBox(this)) {
+      m_email(new QLineEdit(this)), m_phone(new QLineEdit(this)),
+      m_role(new ElidingComboBox(this)) {
     setSheetWidth(kSheetWidth);
     m_name->setObjectName(QStringLiteral("memberNameField"));
     m_email->setObjectName(QStringLiteral("memberEmailField"));
