@@ -72,6 +72,7 @@ TEST(ConfigResolve, TypedBackendAddressReachesTheSameBackend) {
         {"https://x.example/base/", "https://x.example/base/rest/v1"},
         {" https://x.example", nullptr},
         {"https://x.example ", nullptr},
+        {"https://x.example/ ", nullptr},
         {"https://x.example\n", nullptr},
         {"\thttps://x.example", nullptr},
     };
