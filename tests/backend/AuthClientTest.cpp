@@ -3,6 +3,7 @@
 #include "backend/BackendErrors.h"
 #include "backend/Pkce.h"
 #include "backend/RequestErrors.h"
+#include "support/ClosedPort.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -66,6 +67,11 @@ TEST(Pkce, VerifierAndChallengeShapes) {
 TEST(AuthErrorText, ReadsTheBackendsMessageByItsRules) {
     const QList<HttpHeader> v2024{{"X-Supabase-Api-Version", "2024-01-01"}};
     const QList<HttpHeader> v2023{{"X-Supabase-Api-Version", "2023-12-31"}};
+    // Servers speaking HTTP/2 send header names in lower case; proxies in any case.
+    const QList<HttpHeader> v2024Lower{{"x-supabase-api-version", "2024-01-01"}};
+    const QList<HttpHeader> v2024Upper{{"X-SUPABASE-API-VERSION", "2024-01-01"}};
+    const QList<HttpHeader> v2024Spaced{{"X-Supabase-Api-Version", " 2024-01-01 "}};
+    const QList<HttpHeader> vGarbled{{"X-Supabase-Api-Version", "latest"}};
     const struct {
         QByteArray body;
         QList<HttpHeader> headers;
@@ -87,6 +93,10 @@ TEST(AuthErrorText, ReadsTheBackendsMessageByItsRules) {
         {R"({"code":"c1","error_code":"c2","msg":"m"})", v2024, "m", QString("c1")},
         {R"({"code":"c1","error_code":"c2","msg":"m"})", {}, "m", QString("c2")},
         {R"({"code":"c1","error_code":"c2","msg":"m"})", v2023, "m", QString("c2")},
+        {R"({"code":"c1","error_code":"c2","msg":"m"})", v2024Lower, "m", QString("c1")},
+        {R"({"code":"c1","error_code":"c2","msg":"m"})", v2024Upper, "m", QString("c1")},
+        {R"({"code":"c1","error_code":"c2","msg":"m"})", v2024Spaced, "m", QString("c1")},
+        {R"({"code":"c1","error_code":"c2","msg":"m"})", vGarbled, "m", QString("c2")},
         {R"({"code":"weak_password","msg":"Password is too short","weak_password":{"reasons":["length"]}})",
          v2024, "Password is too short", QString("weak_password")},
     };
@@ -177,6 +187,25 @@ TEST(AuthClient, SignInRepeatsGatewayFailuresTwiceThenReadsUnexpectedError) {
     }
 }
 
+TEST(AuthClient, SignInWithoutAnyReplyIsRepeatedTwice) {
+    // A connection the server drops, and one it refuses: the request may never
+    // have arrived, so both are worth the two more tries.
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "dropped");
+        ClientFixture f;
+        f.server.setHandler([](const RecordedRequest&) { return ScriptedReply::dropped(); });
+        const tw::test::ClosedPort closed;
+        if (refused) {
+            ASSERT_NE(closed.port(), 0);
+            f.client = std::make_unique<BackendClient>(
+                QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closed.port())),
+                QString::fromLatin1(kAnonKey), &f.store, &f.clock);
+        }
+        EXPECT_THROW(run(f.client->auth().signIn("a@b.c", "pw")), TransportError);
+        EXPECT_EQ(f.clock.sleeps, (QList<std::chrono::milliseconds>{500ms, 1000ms}));
+    }
+}
+
 TEST(AuthClient, SecondRepeatThatSucceedsSignsIn) {
     ClientFixture f;
     f.server.enqueue(ScriptedReply{503, "busy", {}, false});
@@ -227,6 +256,22 @@ TEST(AuthClient, SessionWithThirtySecondsLeftIsUsedWithoutARequest) {
     ASSERT_TRUE(f.client->auth().currentUser());
     EXPECT_EQ(f.client->auth().currentUser()->id, QUuid(kUserId));
     EXPECT_EQ(f.client->auth().currentUser()->email, "ann@example.com");
+}
+
+TEST(AuthClient, ReplyWithOnlyALifetimeEndsThatLongAfterNow) {
+    // A session reply may give "expires_in" without "expires_at".
+    for (const auto& [lifetime, refreshes] : {std::pair{30, false}, std::pair{29, true}}) {
+        SCOPED_TRACE(lifetime);
+        ClientFixture f;
+        QJsonObject reply = QJsonDocument::fromJson(sessionJson("first", 0)).object();
+        reply.remove("expires_at");
+        reply["expires_in"] = lifetime;
+        f.server.enqueue(ScriptedReply::json(200, QJsonDocument(reply).toJson()));
+        f.server.enqueue(sessionReply("refreshed", f.clock.nowSeconds() + 3600));
+        run(f.client->auth().signIn("a@b.c", "pw"));
+        EXPECT_EQ(run(f.client->auth().session()).accessToken, refreshes ? "refreshed" : "first");
+        EXPECT_EQ(f.server.requests.size(), refreshes ? 2 : 1);
+    }
 }
 
 TEST(AuthClient, TwentySecondsLeftRefreshesOnceForConcurrentRequests) {
@@ -280,13 +325,20 @@ TEST(AuthClient, FailedRefreshLeavesRequestsAnonymous) {
 }
 
 TEST(AuthClient, SessionEndingCodesRemoveTheKeptSession) {
-    for (const char* code : {"refresh_token_already_used", "session_not_found", "session_expired",
-                             "refresh_token_not_found"}) {
+    // The version header that says where the code is comes in any letter case.
+    const struct {
+        const char* code;
+        QByteArray versionHeader;
+    } cases[] = {{"refresh_token_already_used", "X-Supabase-Api-Version"},
+                 {"session_not_found", "x-supabase-api-version"},
+                 {"session_expired", "X-SUPABASE-API-VERSION"},
+                 {"refresh_token_not_found", "x-Supabase-API-version"}};
+    for (const auto& [code, versionHeader] : cases) {
         ClientFixture f;
         f.keepSession("old", 10);
         f.server.enqueue({400,
                           QByteArray(R"({"code":")") + code + R"(","msg":"Invalid Refresh Token"})",
-                          {{"X-Supabase-Api-Version", "2024-01-01"}},
+                          {{versionHeader, "2024-01-01"}},
                           false});
         auto listener = f.client->auth().listen();
         try {
@@ -457,6 +509,14 @@ TEST(AuthClient, KeptSessionIsFoundByANewClient) {
     f.rebuild();
     EXPECT_EQ(run(f.client->auth().session()).accessToken, "kept-token");
     EXPECT_EQ(f.server.requests.size(), 1);
+}
+
+TEST(AuthClient, KeptSessionIsFoundWhateverTheSpellingOfTheBackendAddress) {
+    const QString key = AuthClient::storageKeyFor(QUrl(QStringLiteral("https://x.example")));
+    for (const char* same : {"https://x.example/", "https://x.example///", "HTTPS://X.EXAMPLE"})
+        EXPECT_EQ(AuthClient::storageKeyFor(QUrl(QString::fromLatin1(same))), key) << same;
+    for (const char* other : {"https://y.example", "https://x.example:8443"})
+        EXPECT_NE(AuthClient::storageKeyFor(QUrl(QString::fromLatin1(other))), key) << other;
 }
 
 TEST(AuthClient, UnreadableKeptSessionMeansSignedOut) {

@@ -66,6 +66,47 @@ TEST(DatabaseClient, TableReadWireForm) {
     EXPECT_TRUE(r.body.isEmpty());
 }
 
+TEST(BackendClient, AddressWrittenAnyWayReachesTheSameInterfaces) {
+    // Trailing slashes and letter case, as a person types the address; a path
+    // it carries stays in front of the interface's own.
+    const struct {
+        const char* suffix; // after "<scheme>://127.0.0.1:<port>"
+        bool upperCaseScheme;
+        const char* prefix; // of every request path
+    } cases[] = {
+        {"", false, ""},
+        {"/", false, ""},
+        {"///", false, ""},
+        {"", true, ""},
+        {"/base", false, "/base"},
+        {"/base//", false, "/base"},
+    };
+    for (const auto& c : cases) {
+        ClientFixture f;
+        const QString address = QStringLiteral("%1://127.0.0.1:%2%3")
+                                    .arg(c.upperCaseScheme ? "HTTP" : "http")
+                                    .arg(f.server.url().port())
+                                    .arg(QString::fromLatin1(c.suffix));
+        f.client = std::make_unique<BackendClient>(QUrl(address), QString::fromLatin1(kAnonKey),
+                                                   &f.store, &f.clock);
+        f.server.enqueue(ScriptedReply::json(200, "[]"));
+        f.server.enqueue(ScriptedReply::json(200, sessionJson("t", f.clock.nowSeconds() + 3600)));
+        f.server.enqueue(ScriptedReply::json(200, "[]"));
+        run(f.client->database().select("sites"));
+        run(f.client->auth().signIn("a@b.c", "pw"));
+        run(f.client->storage().remove("photos", {"a.jpg"}));
+
+        const QByteArray prefix(c.prefix);
+        ASSERT_EQ(f.server.requests.size(), 3) << address.toStdString();
+        EXPECT_EQ(f.server.requests[0].target, prefix + "/rest/v1/sites?select=%2A")
+            << address.toStdString();
+        EXPECT_EQ(f.server.requests[1].target, prefix + "/auth/v1/token?grant_type=password")
+            << address.toStdString();
+        EXPECT_EQ(f.server.requests[2].target, prefix + "/storage/v1/object/photos")
+            << address.toStdString();
+    }
+}
+
 TEST(DatabaseClient, RepliesArriveWholeWhateverTheirSize) {
     // Small replies come in one piece; large ones in many, joined off the
     // main thread. Every byte must land where it was sent.
@@ -166,10 +207,14 @@ TEST(DatabaseClient, TableReadRepeatsAfterFailureWithoutReplyAnd520) {
 }
 
 TEST(DatabaseClient, TableReadIsNotRepeatedOnOtherErrors) {
-    ClientFixture f;
-    f.server.enqueue(ScriptedReply::json(500, R"({"message":"boom"})"));
-    EXPECT_THROW(run(f.client->database().select("sites")), DatabaseError);
-    EXPECT_EQ(f.server.requests.size(), 1);
+    // Only 503 and 520 say "busy, try again"; their neighbours are answers.
+    for (const int status : {500, 502, 504, 519, 521}) {
+        ClientFixture f;
+        f.server.enqueue(ScriptedReply::json(status, R"({"message":"boom"})"));
+        EXPECT_THROW(run(f.client->database().select("sites")), DatabaseError) << status;
+        EXPECT_EQ(f.server.requests.size(), 1) << status;
+        EXPECT_TRUE(f.clock.sleeps.isEmpty()) << status;
+    }
 }
 
 TEST(DatabaseClient, WritesAreSentOnceEvenOn503) {

@@ -1,3 +1,4 @@
+#include "backend/HttpClient.h"
 #include "config/Config.h"
 
 #include <QJsonObject>
@@ -51,6 +52,49 @@ TEST(ConfigResolve, BackendAddress) {
         EXPECT_EQ(Config::resolve(c.info, c.environment).supabaseURL,
                   QUrl(QString::fromLatin1(c.url)))
             << c.name;
+    }
+}
+
+// The address as a person types or pastes it, read from the file and from the
+// environment (which wins over a file address). Letter case and trailing
+// slashes reach the same backend; surrounding blanks are not part of an
+// address, so it is refused like any other unparsable text.
+TEST(ConfigResolve, TypedBackendAddressReachesTheSameBackend) {
+    const struct {
+        const char* typed;
+        const char* restBase; // none: refused
+    } cases[] = {
+        {"https://x.example", "https://x.example/rest/v1"},
+        {"https://x.example/", "https://x.example/rest/v1"},
+        {"https://x.example///", "https://x.example/rest/v1"},
+        {"HTTPS://X.EXAMPLE", "https://x.example/rest/v1"},
+        {"Https://X.Example/", "https://x.example/rest/v1"},
+        {"https://x.example/base/", "https://x.example/base/rest/v1"},
+        {" https://x.example", nullptr},
+        {"https://x.example ", nullptr},
+        {"https://x.example/ ", nullptr},
+        {"https://x.example\n", nullptr},
+        {"\thttps://x.example", nullptr},
+    };
+    const QString fileAddress = u"https://file.example"_s;
+    for (const auto& c : cases) {
+        const auto restBase = [](const QUrl& base) {
+            return http::buildUrl(base, "rest/v1").toString();
+        };
+        const QString fromFile =
+            restBase(Config::resolve({{"SupabaseURL", c.typed}}, {}).supabaseURL);
+        const QString fromEnvironment = restBase(
+            Config::resolve({{"SupabaseURL", fileAddress}},
+                            env({{"TW_SUPABASE_URL", c.typed}}))
+                .supabaseURL);
+        if (c.restBase) {
+            EXPECT_EQ(fromFile, QString::fromLatin1(c.restBase)) << c.typed;
+            EXPECT_EQ(fromEnvironment, QString::fromLatin1(c.restBase)) << c.typed;
+        } else {
+            EXPECT_EQ(fromFile, QString::fromLatin1(Config::defaultSupabaseURL) + u"/rest/v1"_s)
+                << c.typed;
+            EXPECT_EQ(fromEnvironment, fileAddress + u"/rest/v1"_s) << c.typed;
+        }
     }
 }
 

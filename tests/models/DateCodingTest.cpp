@@ -60,6 +60,36 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"2024-05-01T12:30:45.123Zjunk", std::nullopt},
         ParseCase{" 2024-05-01", std::nullopt}, ParseCase{"", std::nullopt}));
 
+// Each field just inside and just outside its range. The backend never sends
+// hour 24 or a leap second, so those are refused rather than rolled over.
+INSTANTIATE_TEST_SUITE_P(
+    FieldEdges, DateParse,
+    testing::Values(
+        ParseCase{"2024-05-01T23:59:59Z", utc(2024, 5, 1, 23, 59, 59)},
+        ParseCase{"2024-05-01T24:00:00Z", std::nullopt},
+        ParseCase{"2024-05-01T12:60:00Z", std::nullopt},
+        ParseCase{"2024-06-30T23:59:60Z", std::nullopt},
+        ParseCase{"2024-12-31", utc(2024, 12, 31)}, ParseCase{"2024-00-10", std::nullopt},
+        ParseCase{"2024-05-00", std::nullopt}, ParseCase{"2024-04-31", std::nullopt},
+        ParseCase{"2024-02-29", utc(2024, 2, 29)}, ParseCase{"2023-02-29", std::nullopt},
+        ParseCase{"2023-02-29T12:00:00Z", std::nullopt},
+        // offsets: hours to 23, minutes to 59, and nothing after them
+        ParseCase{"2024-05-01T12:00:00+23:59", utc(2024, 4, 30, 12, 1)},
+        ParseCase{"2024-05-01T12:00:00-23:59", utc(2024, 5, 2, 11, 59)},
+        ParseCase{"2024-05-01T12:00:00+24:00", std::nullopt},
+        ParseCase{"2024-05-01T12:00:00+00:60", std::nullopt},
+        ParseCase{"2024-05-01T12:00:00+00:00 ", std::nullopt},
+        ParseCase{"2024-05-01T12:00:00.5+00:00 ", std::nullopt},
+        // fractions: one digit up to nine; digits past the millisecond are
+        // dropped, never rounded into the next second or day
+        ParseCase{"2024-05-01T12:30:45.5Z", utc(2024, 5, 1, 12, 30, 45, 500)},
+        ParseCase{"2024-05-01T12:30:45.123456789Z", utc(2024, 5, 1, 12, 30, 45, 123)},
+        ParseCase{"2024-12-31T23:59:59.9999999Z", utc(2024, 12, 31, 23, 59, 59, 999)},
+        ParseCase{"2024-05-01T12:30:45.Z", std::nullopt},
+        // without a zone the fraction has exactly six digits
+        ParseCase{"2024-05-01T12:30:45.12345", std::nullopt},
+        ParseCase{"2024-05-01T12:30:45.1234567", std::nullopt}));
+
 TEST(DateWrite, UtcWithMillisecondsAndZ) {
     const QDateTime local(QDate(2024, 3, 5), QTime(16, 7, 9, 250), QTimeZone(7200));
     EXPECT_EQ(SupabaseDateFormatters::format(local), u"2024-03-05T14:07:09.250Z"_s);
