@@ -205,10 +205,13 @@ TEST(Menus, EveryMenuShowsItsTextsWithoutShortcutMarks) {
     std::unique_ptr<MainWindow> window(windows.newMainWindow());
     QStringList titles;
     QStringList items;
-    for (QAction* top : window->menuBar()->actions()) {
-        ASSERT_TRUE(top->menu());
-        titles.append(QAccessible::queryAccessibleInterface(top->menu())->text(QAccessible::Name));
-        items.append(shownMenuTexts(top->menu()));
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window->menuBar());
+    ASSERT_TRUE(bar);
+    const QList<QAction*> tops = window->menuBar()->actions();
+    for (int i = 0; i < tops.size(); ++i) {
+        ASSERT_TRUE(tops.at(i)->menu());
+        titles.append(bar->child(i)->text(QAccessible::Name));
+        items.append(shownMenuTexts(tops.at(i)->menu()));
     }
     EXPECT_EQ(titles, (QStringList{"File", "Edit", "View", "Help"}));
     EXPECT_TRUE(items.contains(QStringLiteral("About Ternwhistle")));

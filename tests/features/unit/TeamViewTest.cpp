@@ -1,7 +1,6 @@
 #include "features/support/ScreenFixture.h"
 
 #include "components/AsyncContent.h"
-#include "components/ScrollingPage.h"
 #include "features/team/InviteSheet.h"
 #include "features/team/MembersCard.h"
 #include "features/team/PendingInvitesCard.h"
@@ -18,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -283,8 +283,11 @@ TEST_F(TeamViewTest, ManyInvitesScrollInAWindowThatKeepsItsHeight) {
     EXPECT_EQ(window.height(), 1080);
 
     QPushButton* last = view->invitesCard()->revokeButton(19);
-    auto* page = view->findChild<ScrollingPage*>();
-    ASSERT_TRUE(last && page);
+    ASSERT_TRUE(last);
+    QScrollArea* page = nullptr;
+    for (QWidget* up = last->parentWidget(); up && !page; up = up->parentWidget())
+        page = qobject_cast<QScrollArea*>(up);
+    ASSERT_TRUE(page) << "the invitations scroll";
     auto shown = [&] {
         const QRect onPage(last->mapTo(page->viewport(), QPoint()), last->size());
         return page->viewport()->rect().contains(onPage);
