@@ -98,6 +98,8 @@ QCoro::Task<void> TeamView::load(QUuid organizationId) {
     return m_vm->load(organizationId);
 }
 
+// The roster has no table, so only New Member comes here without a row; the
+// member menus go through makeMemberMenu, by id.
 void TeamView::openEditor(std::optional<qsizetype> row) {
     openMemberEditor(row ? std::optional(m_vm->member(*row)) : std::nullopt);
 }

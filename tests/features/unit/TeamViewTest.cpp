@@ -31,6 +31,8 @@ protected:
     TeamView* loaded() {
         auto* view = show<TeamView>();
         EXPECT_TRUE(waitUntil([&] { return team.members.listCalls >= 1 && !view->viewModel().isLoading(); }));
+        // The rows just built are laid out before anything is clicked.
+        drainEvents();
         return view;
     }
     QStringList menuItems(TeamView* view, QUuid memberId) {
