@@ -46,7 +46,6 @@ void ElidingComboBox::paintEvent(QPaintEvent*) {
         option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
         option.currentText = placeholderText();
     }
-    option.currentText =
-        fontMetrics().elidedText(option.currentText, Qt::ElideRight, textWidth());
+    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, textWidth());
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
