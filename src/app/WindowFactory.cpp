@@ -1,5 +1,6 @@
 #include "app/WindowFactory.h"
 
+#include "app/AboutBox.h"
 #include "app/AppState.h"
 #include "app/MainWindow.h"
 #include "app/UrlOpener.h"
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 
 WindowFactory::WindowFactory(AppServices& services, RootView::ScreenFactory shellFactory,
                              Appearance* appearance, QObject* parent)
@@ -106,10 +106,8 @@ void WindowFactory::buildMenus(QMenuBar* bar, QWidget* window) {
     });
     contact->setObjectName(QStringLiteral("contactSupport"));
     help->addSeparator();
-    QAction* about = help->addAction(QStringLiteral("About Ternwhistle"), window, [window] {
-        QMessageBox::about(window, QStringLiteral("About Ternwhistle"),
-                           QStringLiteral("Ternwhistle\nVersion %1").arg(Config::version()));
-    });
+    QAction* about = help->addAction(QStringLiteral("About Ternwhistle"), window,
+                                     [window] { showAboutBox(window); });
     about->setMenuRole(QAction::AboutRole);
     about->setObjectName(QStringLiteral("about"));
 }

@@ -26,3 +26,7 @@ void ScrollingPage::addPart(QWidget* part) {
     // Before the closing stretch, which keeps the parts at the top.
     m_layout->insertWidget(m_layout->count() - 1, part);
 }
+
+void ScrollingPage::setPartSpacing(int spacing) {
+    m_layout->setSpacing(spacing);
+}

@@ -15,6 +15,8 @@ public:
 
     // Appends a part under the previous ones, stretched to the column's width.
     void addPart(QWidget* part);
+    // The distance between parts, for a screen that asks for another than 20.
+    void setPartSpacing(int spacing);
     QWidget* column() const { return m_column; }
 
 private:

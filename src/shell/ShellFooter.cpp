@@ -43,7 +43,8 @@ ShellFooter::ShellFooter(QWidget* parent) : QWidget(parent) {
 
     auto* menu = new QMenu(this);
     m_openWebApp = menu->addAction(QStringLiteral("Open Web App"));
-    m_help = menu->addAction(QStringLiteral("Help & Support"));
+    // "&&": a lone "&" would mark a shortcut letter instead of showing.
+    m_help = menu->addAction(QStringLiteral("Help && Support"));
     menu->addSeparator();
     m_signOut = menu->addAction(QStringLiteral("Sign Out"));
     connect(m_openWebApp, &QAction::triggered, this, &ShellFooter::openWebAppRequested);

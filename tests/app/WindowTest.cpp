@@ -15,6 +15,7 @@
 #include "services/OrganizationService.h"
 #include "shell/preferences/PreferencesView.h"
 #include "support/FakeDesktop.h"
+#include "support/MenuTexts.h"
 #include "theme/Appearance.h"
 #include "theme/Brand.h"
 #include "theme/Fonts.h"
@@ -24,6 +25,7 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -195,6 +197,52 @@ TEST(Menus, CommandsAndShortcuts) {
     action(window.get(), "refresh")->trigger();
     settle();
     EXPECT_EQ(posted, 1);
+}
+
+TEST(Menus, EveryMenuShowsItsTextsWithoutShortcutMarks) {
+    App app;
+    WindowFactory windows(app.services, app.shellFactory());
+    std::unique_ptr<MainWindow> window(windows.newMainWindow());
+    QStringList titles;
+    QStringList items;
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window->menuBar());
+    ASSERT_TRUE(bar);
+    const QList<QAction*> tops = window->menuBar()->actions();
+    for (int i = 0; i < tops.size(); ++i) {
+        ASSERT_TRUE(tops.at(i)->menu());
+        titles.append(bar->child(i)->text(QAccessible::Name));
+        items.append(shownMenuTexts(tops.at(i)->menu()));
+    }
+    EXPECT_EQ(titles, (QStringList{"File", "Edit", "View", "Help"}));
+    EXPECT_TRUE(items.contains(QStringLiteral("About Ternwhistle")));
+    for (const QString& text : items) {
+        EXPECT_FALSE(text.contains(u'&') || text.contains(u'_')) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("  "))) << text.toStdString();
+    }
+}
+
+// Window managers elide a title that does not fit beside their buttons; the
+// box must not be narrower than its title needs.
+TEST(Menus, TheAboutBoxIsWideEnoughForItsTitle) {
+    App app;
+    WindowFactory windows(app.services, app.shellFactory());
+    std::unique_ptr<MainWindow> window(windows.newMainWindow());
+    window->show();
+    settle();
+    action(window.get(), "about")->trigger();
+    settle();
+    QPointer<QMessageBox> box = window->findChild<QMessageBox*>();
+    ASSERT_TRUE(box && box->isVisible()) << "shown without blocking the window";
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("About Ternwhistle"));
+    EXPECT_TRUE(box->text().contains(Config::version()));
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    // About 150 px go to a title bar's icon and its three buttons.
+    EXPECT_GE(box->width(), QFontMetrics(titleFont).horizontalAdvance(box->windowTitle()) + 150);
+    box->close();
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(box) << "the box goes when closed";
 }
 
 // Another window made while no workspace is showing builds its sign-in or

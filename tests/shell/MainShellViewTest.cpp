@@ -20,6 +20,7 @@
 #include "shell/DestinationList.h"
 #include "shell/MainShellView.h"
 #include "shell/ShellFooter.h"
+#include "support/MenuTexts.h"
 #include "shell/WorkspaceHeader.h"
 #include "theme/Brand.h"
 #include "theme/BrandTag.h"
@@ -31,6 +32,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -267,6 +269,14 @@ TEST_F(MainShellViewTest, FooterLinksGoToTheConfiguredAddresses) {
     EXPECT_EQ(opener.opened[0], Config::webAppURL());
     EXPECT_EQ(opener.opened[1].toString(), QStringLiteral("mailto:") + Config::supportEmail());
     EXPECT_EQ(opener.opened[1].query(), QString());
+}
+
+TEST_F(MainShellViewTest, TheFooterMenuShowsItsTextsAsWritten) {
+    MainShellView* shell = makeShell();
+    auto* button = shell->footer()->findChild<QToolButton*>(QStringLiteral("accountMenuButton"));
+    ASSERT_TRUE(button && button->menu());
+    EXPECT_EQ(shownMenuTexts(button->menu()),
+              (QStringList{"Open Web App", "Help & Support", "Sign Out"}));
 }
 
 TEST_F(MainShellViewTest, HeaderAndFooterFollowTheWorkspaceMembershipAndUser) {

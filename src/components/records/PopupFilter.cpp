@@ -1,16 +1,15 @@
 #include "components/records/PopupFilter.h"
 
-#include <QComboBox>
+#include "components/ElidingComboBox.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
 
 PopupFilter::PopupFilter(const QString& label, int maxWidth, QWidget* parent)
-    : QWidget(parent), m_label(new QLabel(label, this)), m_combo(new QComboBox(this)) {
+    : QWidget(parent), m_label(new QLabel(label, this)), m_combo(new ElidingComboBox(this)) {
     setAccessibleName(label);
     m_combo->setAccessibleName(label);
-    m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_combo->setMinimumContentsLength(6);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);

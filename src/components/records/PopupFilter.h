@@ -1,20 +1,21 @@
 #pragma once
 
+#include "components/ElidingComboBox.h"
+
 #include <QVariant>
 #include <QWidget>
 
-class QComboBox;
 class QLabel;
 
 // A labelled pop-up menu for a filter with many or changing choices (a site
 // list); each choice carries the value it filters by, an invalid QVariant for
-// "any".
+// "any". A choice too long for the filter's width ends in "…".
 class PopupFilter : public QWidget {
     Q_OBJECT
 public:
     PopupFilter(const QString& label, int maxWidth, QWidget* parent = nullptr);
 
-    QComboBox* comboBox() const { return m_combo; }
+    ElidingComboBox* comboBox() const { return m_combo; }
 
     // Replaces the choices, keeping the current value chosen when it is still
     // offered; a value no longer offered shows no choice but stays the value.
@@ -27,6 +28,6 @@ Q_SIGNALS:
 
 private:
     QLabel* m_label;
-    QComboBox* m_combo;
+    ElidingComboBox* m_combo;
     QVariant m_value;
 };

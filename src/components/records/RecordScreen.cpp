@@ -5,6 +5,7 @@
 #include "components/AsyncContent.h"
 #include "components/EmptyStateView.h"
 #include "components/ProminentButton.h"
+#include "components/ScrollingPage.h"
 #include "components/SectionHeader.h"
 #include "components/records/RecordEditorSheet.h"
 #include "components/records/RecordListViewModel.h"
@@ -37,23 +38,11 @@ void RecordScreen::build(QList<RecordColumn> columns, const QList<QWidget*>& fil
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* newButton = new ProminentButton(m_texts.newLabel);
-    newButton->setObjectName(QStringLiteral("newRecordButton"));
-    newButton->setIcon(Icons::get(QStringLiteral("plus"), DynamicColor::fixed(Qt::white)));
-    newButton->setTint(Brand::primary);
-    m_newButton = newButton;
-    connect(m_newButton, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });
-    auto* headerButtons = new QWidget(content);
-    m_headerButtons = new QHBoxLayout(headerButtons);
-    m_headerButtons->setContentsMargins(0, 0, 0, 0);
-    m_headerButtons->setSpacing(8);
-    m_headerButtons->addWidget(m_newButton);
-    m_header = new SectionHeader(m_texts.title, m_texts.subtitle, headerButtons, content);
     auto* headerBox = new QWidget(content);
     auto* headerLayout = new QVBoxLayout(headerBox);
     headerLayout->setContentsMargins(kHeaderPadding, kHeaderPadding, kHeaderPadding,
                                      kHeaderPadding);
-    headerLayout->addWidget(m_header);
+    headerLayout->addWidget(buildHeader(headerBox));
     column->addWidget(headerBox);
 
     auto* filterRow = new QHBoxLayout;
@@ -85,7 +74,6 @@ void RecordScreen::build(QList<RecordColumn> columns, const QList<QWidget*>& fil
     m_body->addWidget(m_empty);
     m_body->addWidget(m_table);
     column->addWidget(m_body, 1);
-    m_column = column;
     connect(m_table, &RecordTableView::rowMenuRequested, this,
             [this](qsizetype row, QPoint where) {
                 QMenu* menu = makeRowMenu(row);
@@ -97,6 +85,35 @@ void RecordScreen::build(QList<RecordColumn> columns, const QList<QWidget*>& fil
                 menu->popup(where);
             });
 
+    wrapContent(content);
+}
+
+void RecordScreen::buildPage(const QList<QWidget*>& parts, int partSpacing) {
+    auto* page = new ScrollingPage;
+    page->setPartSpacing(partSpacing);
+    page->addPart(buildHeader(page->column()));
+    for (QWidget* part : parts)
+        page->addPart(part);
+    wrapContent(page);
+}
+
+QWidget* RecordScreen::buildHeader(QWidget* parent) {
+    auto* newButton = new ProminentButton(m_texts.newLabel);
+    newButton->setObjectName(QStringLiteral("newRecordButton"));
+    newButton->setIcon(Icons::get(QStringLiteral("plus"), DynamicColor::fixed(Qt::white)));
+    newButton->setTint(Brand::primary);
+    m_newButton = newButton;
+    connect(m_newButton, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });
+    auto* headerButtons = new QWidget(parent);
+    m_headerButtons = new QHBoxLayout(headerButtons);
+    m_headerButtons->setContentsMargins(0, 0, 0, 0);
+    m_headerButtons->setSpacing(8);
+    m_headerButtons->addWidget(m_newButton);
+    m_header = new SectionHeader(m_texts.title, m_texts.subtitle, headerButtons, parent);
+    return m_header;
+}
+
+void RecordScreen::wrapContent(QWidget* content) {
     m_async = new AsyncContent(content, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -112,10 +129,6 @@ void RecordScreen::build(QList<RecordColumn> columns, const QList<QWidget*>& fil
 
 void RecordScreen::addHeaderButton(QPushButton* button) {
     m_headerButtons->insertWidget(m_headerButtons->indexOf(m_newButton), button);
-}
-
-void RecordScreen::addBelowTable(QWidget* part) {
-    m_column->addWidget(part);
 }
 
 bool RecordScreen::showsTable() const {
@@ -175,6 +188,8 @@ void RecordScreen::updateCanWrite() {
         return;
     const bool writable = canWrite();
     m_newButton->setVisible(writable);
+    if (!m_empty)
+        return;
     if (writable)
         m_empty->setPrimaryAction(m_texts.newLabel, [this] { openEditor(std::nullopt); });
     else
@@ -183,6 +198,8 @@ void RecordScreen::updateCanWrite() {
 
 void RecordScreen::updateContent() {
     m_async->setState(m_vm.isLoading() && m_vm.isEmpty(), m_vm.error());
+    if (!m_table)
+        return;
     const QList<qsizetype>& rows = m_vm.visibleRows();
     if (rows != m_table->recordModel()->rows())
         m_table->setRows(rows);

@@ -21,7 +21,6 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
-class QVBoxLayout;
 class RecordEditorSheet;
 class RecordListViewModel;
 class RecordTableView;
@@ -29,7 +28,8 @@ class SectionHeader;
 
 // The frame of the sites, assets, cables and punch-list screens: the header
 // with its New button, a row of filters under a search field, and the table
-// or its empty state, all inside AsyncContent. It loads when first shown and
+// or its empty state, all inside AsyncContent (the team screen keeps the
+// header but shows its records in cards). It loads when first shown and
 // on every refresh and Retry, opens the screen's editor for its quick action,
 // offers Edit and Delete in each row's menu to roles that may write, and runs
 // the editor's save, closing the sheet only when the save succeeded.
@@ -74,10 +74,14 @@ protected:
     // Builds the screen; subclasses call it last in their constructor, after
     // their filters exist.
     void build(QList<RecordColumn> columns, const QList<QWidget*>& filters);
-    // After build: a button in the header before the New button, and a part
-    // under the table (inside the frame, so an error view hides it too).
+    // Builds a screen whose records sit in cards instead of a table: one
+    // scrolling column of the header and `parts`, so however many rows the
+    // cards hold the window keeps its size. Such a screen has no search
+    // field, table or empty state (their accessors give null), and draws
+    // its own rows and row menus.
+    void buildPage(const QList<QWidget*>& parts, int partSpacing);
+    // After build: a button in the header before the New button.
     void addHeaderButton(QPushButton* button);
-    void addBelowTable(QWidget* part);
 
     AppState* state() const;
     AppServices* services() const;
@@ -117,6 +121,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    QWidget* buildHeader(QWidget* parent);
+    void wrapContent(QWidget* content);
     void bindState();
     void updateCanWrite();
     void updateContent();
@@ -138,7 +144,6 @@ private:
     RecordTableView* m_table = nullptr;
     QStackedWidget* m_body = nullptr;
     QHBoxLayout* m_headerButtons = nullptr;
-    QVBoxLayout* m_column = nullptr;
     QPointer<RecordEditorSheet> m_sheet;
     FollowedAppState m_state;
 };

@@ -4,23 +4,28 @@
 #include <QWidget>
 
 class QButtonGroup;
+class QLabel;
 
-// A row of joined, mutually exclusive buttons, one per choice, for a filter
-// with a handful of values.
+// A labelled row of joined, mutually exclusive buttons, one per choice, for a
+// filter or setting with a handful of values. The chosen segment is filled
+// with the accent, so it reads at a glance in either theme.
 class SegmentedPicker : public QWidget {
     Q_OBJECT
 public:
-    SegmentedPicker(const QString& accessibleLabel, const QStringList& choices,
-                    QWidget* parent = nullptr);
+    SegmentedPicker(const QString& label, const QStringList& choices, QWidget* parent = nullptr);
 
     int currentIndex() const;
     void setCurrentIndex(int index);
     QStringList choices() const { return m_choices; }
+    QLabel* label() const { return m_label; }
+    // The button of a choice, for tests.
+    QWidget* segment(int index) const;
 
 Q_SIGNALS:
     void currentIndexChanged(int index);
 
 private:
     QStringList m_choices;
+    QLabel* m_label;
     QButtonGroup* m_group;
 };

@@ -1,6 +1,7 @@
 #include "features/punch/PunchView.h"
 
 #include "app/ServiceFor.h"
+#include "components/records/PopupFilter.h"
 #include "components/records/SegmentedPicker.h"
 #include "features/punch/PunchEditorSheet.h"
 #include "features/punch/PunchItemStyle.h"
@@ -10,7 +11,6 @@
 #include "services/PunchService.h"
 #include "services/SitesService.h"
 
-#include <QComboBox>
 #include <QMenu>
 
 namespace {
@@ -59,15 +59,13 @@ PunchView::PunchView(PunchService& punch, SitesService& sites, QWidget* parent)
                                                  : std::optional(statuses.at(index - 1)));
             });
 
-    m_priorityPicker = new QComboBox(this);
+    m_priorityPicker = new PopupFilter(QStringLiteral("Priority"), kPriorityPickerMaxWidth, this);
     m_priorityPicker->setObjectName(QStringLiteral("priorityFilter"));
-    m_priorityPicker->setAccessibleName(QStringLiteral("Priority"));
-    m_priorityPicker->setMaximumWidth(kPriorityPickerMaxWidth);
-    m_priorityPicker->addItem(QStringLiteral("Any priority"));
+    QList<std::pair<QString, QVariant>> priorities{{QStringLiteral("Any priority"), QVariant()}};
     for (const PunchItem::Priority priority : allCases<PunchItem::Priority>())
-        m_priorityPicker->addItem(displayName(priority), int(priority));
-    connect(m_priorityPicker, &QComboBox::currentIndexChanged, this, [this](int index) {
-        const QVariant priority = m_priorityPicker->itemData(index);
+        priorities.append({displayName(priority), int(priority)});
+    m_priorityPicker->setChoices(priorities);
+    connect(m_priorityPicker, &PopupFilter::valueChosen, this, [this](const QVariant& priority) {
         m_vm->setPriorityFilter(priority.isValid()
                                     ? std::optional(PunchItem::Priority(priority.toInt()))
                                     : std::nullopt);

@@ -4,7 +4,7 @@
 
 class PunchService;
 class PunchViewModel;
-class QComboBox;
+class PopupFilter;
 class SegmentedPicker;
 class SitesService;
 
@@ -19,7 +19,7 @@ public:
 
     PunchViewModel& viewModel() const { return *m_vm; }
     SegmentedPicker* statusPicker() const { return m_statusPicker; }
-    QComboBox* priorityPicker() const { return m_priorityPicker; }
+    PopupFilter* priorityPicker() const { return m_priorityPicker; }
 
 protected:
     QCoro::Task<void> load(QUuid organizationId) override;
@@ -30,5 +30,5 @@ protected:
 private:
     PunchViewModel* m_vm;
     SegmentedPicker* m_statusPicker;
-    QComboBox* m_priorityPicker;
+    PopupFilter* m_priorityPicker;
 };

@@ -207,7 +207,6 @@ QWidget* SettingsView::buildAppearanceCard() {
             m_state->setTheme(kThemes[index]);
     });
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("Theme"), box->content()));
     row->addWidget(m_theme);
     row->addStretch(1);
     column->addLayout(row);

@@ -3,58 +3,14 @@
 #include "models/AppDate.h"
 #include "models/Enumeration.h"
 #include "theme/Brand.h"
-#include "theme/Fonts.h"
 #include "theme/StatusPill.h"
 
-#include <QFrame>
-#include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
-namespace {
-
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    // Addresses are outside input: never read as markup.
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QFrame* halfOpacityDivider(QWidget* parent) {
-    auto* divider = new QFrame(parent);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setForegroundRole(QPalette::Mid);
-    auto* opacity = new QGraphicsOpacityEffect(divider);
-    opacity->setOpacity(0.5);
-    divider->setGraphicsEffect(opacity);
-    return divider;
-}
-
-} // namespace
-
-PendingInvitesCard::PendingInvitesCard(QWidget* parent) : BrandCard(nullptr, parent) {
+PendingInvitesCard::PendingInvitesCard(QWidget* parent)
+    : TeamListCard(QStringLiteral("Pending Invites"), QStringLiteral("No pending invites."),
+                   parent) {
     setObjectName(QStringLiteral("pendingInvitesCard"));
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    auto* title = new QLabel(QStringLiteral("Pending Invites"), content);
-    title->setFont(Fonts::headline());
-    column->addWidget(title);
-    m_empty = new QLabel(QStringLiteral("No pending invites."), content);
-    m_empty->setFont(Fonts::callout());
-    m_empty->setForegroundRole(QPalette::PlaceholderText);
-    column->addWidget(m_empty);
-    m_rows = new QWidget(content);
-    m_rowsLayout = new QVBoxLayout(m_rows);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(0);
-    column->addWidget(m_rows);
-    setContent(content);
-    setInvites({});
 }
 
 QString PendingInvitesCard::expiryText(const OrganizationInvite& invite) {
@@ -64,52 +20,34 @@ QString PendingInvitesCard::expiryText(const OrganizationInvite& invite) {
 }
 
 void PendingInvitesCard::setInvites(const QList<OrganizationInvite>& pending) {
+    // Unchanged rows stay as they are, with their buttons.
+    if (m_shown && pending == m_invites)
+        return;
+    m_shown = true;
     m_invites = pending;
     m_revokeButtons.clear();
-    while (QLayoutItem* item = m_rowsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (const OrganizationInvite& invite : m_invites) {
-        m_rowsLayout->addWidget(makeRow(invite));
-        m_rowsLayout->addWidget(halfOpacityDivider(m_rows));
-    }
-    m_empty->setVisible(m_invites.isEmpty());
-    m_rows->setVisible(!m_invites.isEmpty());
+    QList<QWidget*> rows;
+    for (const OrganizationInvite& invite : m_invites)
+        rows.append(makeInviteRow(invite));
+    setRows(rows);
 }
 
 QPushButton* PendingInvitesCard::revokeButton(qsizetype row) const {
     return m_revokeButtons.value(row);
 }
 
-QWidget* PendingInvitesCard::makeRow(const OrganizationInvite& invite) {
-    auto* row = new QWidget(m_rows);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 4, 0, 4);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    QLabel* email = plainLabel(invite.email, row);
-    QFont medium = email->font();
-    medium.setWeight(QFont::Medium);
-    email->setFont(medium);
-    texts->addWidget(email);
-    if (invite.expiresAt) {
-        QLabel* expiry = plainLabel(expiryText(invite), row);
-        expiry->setFont(Fonts::caption());
-        expiry->setForegroundRole(QPalette::PlaceholderText);
-        texts->addWidget(expiry);
-    }
-    layout->addLayout(texts);
-    layout->addStretch(1);
-    layout->addWidget(new StatusPill(displayName(invite.role), Brand::accent, row));
-    auto* revoke = new QPushButton(QStringLiteral("Revoke"), row);
+QWidget* PendingInvitesCard::makeInviteRow(const OrganizationInvite& invite) {
+    auto* revoke = new QPushButton(QStringLiteral("Revoke"));
     revoke->setObjectName(QStringLiteral("revokeButton"));
     revoke->setAutoDefault(false);
     QPalette danger = revoke->palette();
     danger.setColor(QPalette::ButtonText, Brand::danger.resolve(this));
     revoke->setPalette(danger);
     connect(revoke, &QPushButton::clicked, this, [this, invite] { Q_EMIT revokeRequested(invite); });
-    layout->addWidget(revoke);
     m_revokeButtons.append(revoke);
-    return row;
+    std::optional<QString> expiry;
+    if (invite.expiresAt)
+        expiry = expiryText(invite);
+    return makeRow(rowsParent(), invite.email, expiry,
+                   {new StatusPill(displayName(invite.role), Brand::accent), revoke});
 }

@@ -1,17 +1,15 @@
 #pragma once
 
+#include "features/team/TeamListCard.h"
 #include "models/OrganizationInvite.h"
-#include "theme/BrandCard.h"
 
 #include <QList>
 
-class QLabel;
 class QPushButton;
-class QVBoxLayout;
 
 // The invitations still waiting for an answer: address, expiry, role and a
 // Revoke button per row, or a note that there are none.
-class PendingInvitesCard : public BrandCard {
+class PendingInvitesCard : public TeamListCard {
     Q_OBJECT
 public:
     explicit PendingInvitesCard(QWidget* parent = nullptr);
@@ -20,7 +18,6 @@ public:
     const QList<OrganizationInvite>& invites() const { return m_invites; }
     // The Revoke button of a row, for tests.
     QPushButton* revokeButton(qsizetype row) const;
-    QLabel* emptyNote() const { return m_empty; }
 
     // "Expires " and the day, or nothing without an expiry.
     static QString expiryText(const OrganizationInvite& invite);
@@ -29,11 +26,9 @@ Q_SIGNALS:
     void revokeRequested(const OrganizationInvite& invite);
 
 private:
-    QWidget* makeRow(const OrganizationInvite& invite);
+    QWidget* makeInviteRow(const OrganizationInvite& invite);
 
     QList<OrganizationInvite> m_invites;
-    QLabel* m_empty;
-    QWidget* m_rows;
-    QVBoxLayout* m_rowsLayout;
+    bool m_shown = false;
     QList<QPushButton*> m_revokeButtons;
 };

@@ -1,30 +1,28 @@
 #include "features/team/TeamView.h"
 
-#include "app/ServiceFor.h"
 #include "app/AppState.h"
+#include "app/ServiceFor.h"
 #include "features/team/InviteSheet.h"
+#include "features/team/MembersCard.h"
 #include "features/team/PendingInvitesCard.h"
 #include "features/team/TeamMemberEditorSheet.h"
 #include "features/team/TeamViewModel.h"
 #include "models/Role.h"
 #include "services/TeamService.h"
+#include "theme/Icons.h"
 
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
-constexpr int kPadding = 28;
+constexpr int kPartSpacing = 24;
 
 RecordScreen::Texts teamTexts() {
     RecordScreen::Texts texts;
     texts.title = QStringLiteral("Team");
     texts.subtitle = QStringLiteral("Members, roles, and pending invites.");
     texts.newLabel = QStringLiteral("New Member");
-    texts.emptyIcon = QStringLiteral("person.3");
-    texts.emptyTitle = QStringLiteral("No team members yet.");
     return texts;
 }
 
@@ -38,19 +36,19 @@ TeamView::TeamView(TeamService& service, QWidget* parent)
     m_vm = static_cast<TeamViewModel*>(&viewModelBase());
     m_vm->setParent(this);
 
-    TeamViewModel* vm = m_vm;
-    QList<RecordColumn> columns{
-        {QStringLiteral("Name"), std::nullopt, CellStyle::medium,
-         [vm](qsizetype row) { return vm->member(row).name; }, {}},
-        {QStringLiteral("Email"), std::nullopt, CellStyle::secondary,
-         [vm](qsizetype row) { return vm->member(row).email; }, {}},
-        {QStringLiteral("Role"), 150, CellStyle::pill, {},
-         [vm](qsizetype row) { return PillCell{vm->member(row).roleDisplay(), Brand::primary}; }},
-        {QString(), 40, CellStyle::menu, {}, {}},
-    };
-    build(std::move(columns), {});
-    // The roster is short and in name order: no search.
-    searchField()->hide();
+    m_membersCard = new MembersCard;
+    connect(m_membersCard, &MembersCard::menuRequested, this, [this](QUuid id, QPoint where) {
+        QMenu* menu = makeMemberMenu(id);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        if (menu->isEmpty()) {
+            delete menu;
+            return;
+        }
+        menu->popup(where);
+    });
+    m_invitesCard = new PendingInvitesCard;
+    connect(m_invitesCard, &PendingInvitesCard::revokeRequested, this, &TeamView::revoke);
+    buildPage({m_membersCard, m_invitesCard}, kPartSpacing);
 
     m_inviteButton = new QPushButton(QStringLiteral("Invite"), this);
     m_inviteButton->setObjectName(QStringLiteral("inviteButton"));
@@ -58,15 +56,7 @@ TeamView::TeamView(TeamService& service, QWidget* parent)
     connect(m_inviteButton, &QPushButton::clicked, this, &TeamView::openInviteSheet);
     addHeaderButton(m_inviteButton);
 
-    m_invitesCard = new PendingInvitesCard(this);
-    auto* cardBox = new QWidget(this);
-    auto* cardLayout = new QVBoxLayout(cardBox);
-    cardLayout->setContentsMargins(kPadding, 12, kPadding, kPadding);
-    cardLayout->addWidget(m_invitesCard);
-    addBelowTable(cardBox);
-    connect(m_invitesCard, &PendingInvitesCard::revokeRequested, this, &TeamView::revoke);
-    connect(m_vm, &RecordListViewModel::rowsChanged, this,
-            [this] { m_invitesCard->setInvites(m_vm->pendingInvites()); });
+    connect(m_vm, &RecordListViewModel::rowsChanged, this, &TeamView::showLists);
     bindTeamRights();
 }
 
@@ -95,18 +85,27 @@ void TeamView::bindTeamRights() {
 void TeamView::updateTeamRights() {
     const bool manages = canManageTeam();
     m_inviteButton->setVisible(manages);
-    m_invitesCard->parentWidget()->setVisible(manages);
+    m_invitesCard->setVisible(manages);
+    showLists();
+}
+
+void TeamView::showLists() {
+    m_membersCard->setMembers(m_vm->members(), canWrite());
+    m_invitesCard->setInvites(m_vm->pendingInvites());
 }
 
 QCoro::Task<void> TeamView::load(QUuid organizationId) {
     return m_vm->load(organizationId);
 }
 
+// The roster has no table, so only New Member comes here without a row; the
+// member menus go through makeMemberMenu, by id.
 void TeamView::openEditor(std::optional<qsizetype> row) {
-    std::optional<TeamMember> existing;
-    if (row)
-        existing = m_vm->member(*row);
-    auto* sheet = new TeamMemberEditorSheet(existing, state(), this);
+    openMemberEditor(row ? std::optional(m_vm->member(*row)) : std::nullopt);
+}
+
+void TeamView::openMemberEditor(std::optional<TeamMember> existing) {
+    auto* sheet = new TeamMemberEditorSheet(std::move(existing), state(), this);
     presentEditor(sheet, m_vm);
 }
 
@@ -125,9 +124,35 @@ QCoro::Task<void> TeamView::removeRow(qsizetype row) {
     return m_vm->remove(m_vm->member(row));
 }
 
-void TeamView::fillRowMenu(QMenu& menu, qsizetype row) {
-    addEditAction(menu, row);
-    addDeleteAction(menu, row);
+QMenu* TeamView::makeMemberMenu(QUuid memberId) {
+    auto* menu = new QMenu(this);
+    if (!canWrite())
+        return menu;
+    // The menu does not block: by the time an item is picked the roster may
+    // have been reloaded, patched or emptied, so the member is found again.
+    menu->addAction(QStringLiteral("Edit"), this, [this, memberId] { editMember(memberId); });
+    QAction* remove = menu->addAction(Icons::get(QStringLiteral("trash"), Brand::danger),
+                                      QStringLiteral("Delete"));
+    connect(remove, &QAction::triggered, this, [this, memberId] { deleteMember(memberId); });
+    return menu;
+}
+
+std::optional<TeamMember> TeamView::findMember(QUuid id) const {
+    for (const TeamMember& member : m_vm->members()) {
+        if (member.id == id)
+            return member;
+    }
+    return std::nullopt;
+}
+
+void TeamView::editMember(QUuid id) {
+    if (std::optional<TeamMember> member = findMember(id))
+        openMemberEditor(std::move(member));
+}
+
+void TeamView::deleteMember(QUuid id) {
+    if (std::optional<TeamMember> member = findMember(id))
+        runRowTask(m_vm->remove(std::move(*member)));
 }
 
 void TeamView::revoke(const OrganizationInvite& invite) {

@@ -1,10 +1,12 @@
 #include "features/support/ScreenFixture.h"
+#include "features/support/ScreenProbes.h"
 
 #include "TestClock.h"
 #include "components/AsyncContent.h"
 #include "components/EmptyStateView.h"
 #include "components/PhotoGallery.h"
 #include "components/PhotoGalleryViewModel.h"
+#include "components/records/PopupFilter.h"
 #include "components/records/RecordTableModel.h"
 #include "components/records/RecordTableView.h"
 #include "components/records/SegmentedPicker.h"
@@ -171,9 +173,9 @@ TEST_F(PunchViewTest, FiltersStartAtOpenAndBindTheViewModel) {
     pickStatus(view, 0);
     EXPECT_FALSE(view->viewModel().statusFilter());
     EXPECT_EQ(view->table()->recordModel()->rowCount(), 2);
-    ASSERT_EQ(view->priorityPicker()->count(), 5);
-    EXPECT_EQ(view->priorityPicker()->itemText(0), QStringLiteral("Any priority"));
-    view->priorityPicker()->setCurrentIndex(2);
+    ASSERT_EQ(view->priorityPicker()->comboBox()->count(), 5);
+    EXPECT_EQ(view->priorityPicker()->comboBox()->itemText(0), QStringLiteral("Any priority"));
+    ASSERT_TRUE(chooseInCombo(view->priorityPicker()->comboBox(), QStringLiteral("High")));
     EXPECT_EQ(view->viewModel().priorityFilter(), Priority::high);
     EXPECT_EQ(view->table()->recordModel()->rowCount(), 1);
 }

@@ -2,17 +2,25 @@
 
 #include "components/AsyncContent.h"
 #include "features/team/InviteSheet.h"
+#include "features/team/MembersCard.h"
 #include "features/team/PendingInvitesCard.h"
 #include "features/team/TeamMemberEditorSheet.h"
 #include "features/team/TeamView.h"
 #include "features/team/TeamViewModel.h"
+#include "theme/StatusPill.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace tw::test;
 
@@ -23,14 +31,25 @@ protected:
     TeamView* loaded() {
         auto* view = show<TeamView>();
         EXPECT_TRUE(waitUntil([&] { return team.members.listCalls >= 1 && !view->viewModel().isLoading(); }));
+        // The rows just built are laid out before anything is clicked.
+        drainEvents();
         return view;
     }
-    QStringList menuItems(TeamView* view, qsizetype row) {
-        std::unique_ptr<QMenu> menu(view->makeRowMenu(row));
+    QStringList menuItems(TeamView* view, QUuid memberId) {
+        std::unique_ptr<QMenu> menu(view->makeMemberMenu(memberId));
         QStringList items;
         for (QAction* action : menu->actions())
             items.append(action->isSeparator() ? QStringLiteral("|") : action->text());
         return items;
+    }
+    // The texts a card shows, row by row: its visible labels of that kind.
+    static QStringList shownLines(QWidget* card, const QString& kind) {
+        QStringList out;
+        for (QLabel* label : card->findChildren<QLabel*>(kind)) {
+            if (label->isVisibleTo(card))
+                out.append(label->text());
+        }
+        return out;
     }
     static QStringList roleLabels(QComboBox* picker) {
         QStringList out;
@@ -61,9 +80,12 @@ TEST_F(TeamViewTest, WhatEachRoleIsOffered) {
         EXPECT_EQ(view->inviteButton()->isVisible(), c.invites);
         EXPECT_EQ(view->invitesCard()->isVisible(), c.invites);
         EXPECT_EQ(view->newButton()->isVisible(), c.writes);
+        EXPECT_EQ(view->membersCard()->menuButton(0) != nullptr, c.writes)
+            << "the \"…\" button only for roles that may write";
         const QStringList expected =
             c.writes ? QStringList{"Edit", "Delete"} : QStringList{};
-        EXPECT_EQ(menuItems(view, 0), expected) << "Edit and Delete with no divider";
+        EXPECT_EQ(menuItems(view, team.members.rows.first().id), expected)
+            << "Edit and Delete with no divider";
     }
 }
 
@@ -173,7 +195,7 @@ TEST_F(TeamViewTest, AFailedInviteKeepsTheSheetAndASecondClickSendsNothingTwice)
 TEST_F(TeamViewTest, AFailedMemberSaveKeepsTheSheetThenSucceeds) {
     start(Role::projectManager);
     auto* view = loaded();
-    EXPECT_FALSE(view->showsTable());
+    EXPECT_TRUE(view->membersCard()->emptyNote()->isVisible());
     view->newButton()->click();
     QPointer<TeamMemberEditorSheet> sheet = qobject_cast<TeamMemberEditorSheet*>(view->openSheet());
     ASSERT_TRUE(sheet);
@@ -197,6 +219,166 @@ TEST_F(TeamViewTest, ExpiryLineOnlyWithAnExpiry) {
     row.expiresAt = QDateTime(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC);
     EXPECT_TRUE(PendingInvitesCard::expiryText(row).startsWith(QStringLiteral("Expires ")));
     EXPECT_TRUE(PendingInvitesCard::expiryText(row).contains(QStringLiteral("2026")));
+}
+
+
+TEST_F(TeamViewTest, TheMembersCardShowsEachMemberOrItsEmptyNote) {
+    start();
+    auto* view = loaded();
+    MembersCard* card = view->membersCard();
+    EXPECT_TRUE(card->emptyNote()->isVisible());
+    EXPECT_EQ(card->emptyNote()->text(), QStringLiteral("No team members yet."));
+    EXPECT_TRUE(shownLines(card, QStringLiteral("mainLine")).isEmpty());
+
+    team.members.rows = {
+        teamMember(QStringLiteral("Ana"), QStringLiteral("site_lead"), QStringLiteral("ana@example.com")),
+        teamMember(QStringLiteral("Bo"), QStringLiteral("Foreman"), QStringLiteral(" ")),
+        teamMember(QStringLiteral("Cy"), QStringLiteral("owner"), QString()),
+    };
+    run(view->loadIfPossible());
+    drainEvents();
+    EXPECT_FALSE(card->emptyNote()->isVisible());
+    EXPECT_EQ(shownLines(card, QStringLiteral("mainLine")), (QStringList{"Ana", "Bo", "Cy"}));
+    EXPECT_EQ(shownLines(card, QStringLiteral("captionLine")),
+              (QStringList{"ana@example.com", " "}))
+        << "a single space is an address; an empty one has no line";
+    QStringList pills;
+    for (StatusPill* pill : card->findChildren<StatusPill*>()) {
+        if (pill->isVisibleTo(card))
+            pills.append(pill->label());
+    }
+    EXPECT_EQ(pills, (QStringList{"Site Lead", "Foreman", "Owner"}));
+
+    auto firstShown = [&](const QString& kind) -> QLabel* {
+        for (QLabel* label : card->findChildren<QLabel*>(kind)) {
+            if (label->isVisibleTo(card))
+                return label;
+        }
+        return nullptr;
+    };
+    QLabel* name = firstShown(QStringLiteral("mainLine"));
+    QLabel* email = firstShown(QStringLiteral("captionLine"));
+    ASSERT_TRUE(name && email);
+    EXPECT_GE(email->mapTo(card, QPoint()).y(), name->mapTo(card, QPoint()).y() + name->height())
+        << "the e-mail goes under the name";
+    EXPECT_LT(QFontInfo(email->font()).pixelSize(), QFontInfo(name->font()).pixelSize())
+        << "in caption type";
+}
+
+// However many invitations wait, the screen scrolls inside the window rather
+// than stretching it past the screen.
+TEST_F(TeamViewTest, ManyInvitesScrollInAWindowThatKeepsItsHeight) {
+    start();
+    // A roster as well, so the page outgrows the window whatever the font.
+    for (int i = 0; i < 10; ++i)
+        team.members.rows.append(teamMember(QStringLiteral("Member %1").arg(i)));
+    for (int i = 0; i < 20; ++i)
+        team.invites.rows.append(invite(QStringLiteral("invitee%1@example.com").arg(i)));
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new TeamView(&window);
+    layout->addWidget(view);
+    window.resize(1320, 1080);
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return view->invitesCard()->invites().size() == 20; }));
+    drainEvents();
+    EXPECT_EQ(window.height(), 1080);
+
+    QPushButton* last = view->invitesCard()->revokeButton(19);
+    ASSERT_TRUE(last);
+    QScrollArea* page = nullptr;
+    for (QWidget* up = last->parentWidget(); up && !page; up = up->parentWidget())
+        page = qobject_cast<QScrollArea*>(up);
+    ASSERT_TRUE(page) << "the invitations scroll";
+    auto shown = [&] {
+        const QRect onPage(last->mapTo(page->viewport(), QPoint()), last->size());
+        return page->viewport()->rect().contains(onPage);
+    };
+    ASSERT_GT(page->widget()->height(), page->viewport()->height());
+    EXPECT_FALSE(shown()) << "the last invitation starts out of sight";
+    page->ensureWidgetVisible(last);
+    ASSERT_TRUE(shown());
+    EXPECT_GT(page->verticalScrollBar()->value(), 0);
+    QTest::mouseClick(last, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return team.revoked.size() == 1; }));
+    EXPECT_EQ(team.revoked.first(), team.invites.rows.at(19).id);
+    EXPECT_EQ(window.height(), 1080);
+}
+
+// A member's menu does not block, so the roster can change under it; what is
+// picked acts on the member whose "…" was pressed, or on nobody once that
+// member has left the roster.
+TEST_F(TeamViewTest, AMemberMenuActsOnItsMemberWhateverChangesWhileItIsOpen) {
+    const TeamMember abe = teamMember(QStringLiteral("Abe"));
+    const TeamMember bea = teamMember(QStringLiteral("Bea"));
+    const TeamMember cal = teamMember(QStringLiteral("Cal"));
+    const TeamMember dee = teamMember(QStringLiteral("Dee"));
+    using Meanwhile = std::function<void(TeamView*, FakeTeamService&)>;
+    const Meanwhile deleteAbe = [&](TeamView* view, FakeTeamService&) {
+        run(view->viewModel().remove(abe));
+    };
+    const Meanwhile refreshWithOneMore = [&](TeamView* view, FakeTeamService& service) {
+        service.members.rows.prepend(teamMember(QStringLiteral("Aaron")));
+        run(view->loadIfPossible());
+    };
+    const Meanwhile refreshWithoutDee = [&](TeamView* view, FakeTeamService& service) {
+        service.members.rows = {abe, bea};
+        run(view->loadIfPossible());
+    };
+    struct Case {
+        const char* what;
+        TeamMember chosen;
+        Meanwhile meanwhile;
+        QString item;
+        QList<QUuid> removed;
+        std::optional<QString> editing;
+    };
+    const Case cases[] = {
+        {"another delete lands", cal, deleteAbe, QStringLiteral("Delete"), {abe.id, cal.id}, {}},
+        {"a refresh adds a row above", cal, refreshWithOneMore, QStringLiteral("Delete"), {cal.id}, {}},
+        {"a refresh adds a row above, then Edit", bea, refreshWithOneMore, QStringLiteral("Edit"), {},
+         QStringLiteral("Bea")},
+        {"the last row's member is gone", dee, refreshWithoutDee, QStringLiteral("Delete"), {}, {}},
+        {"the last row's member is gone, then Edit", dee, refreshWithoutDee, QStringLiteral("Edit"),
+         {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        team.members = {};
+        start();
+        team.members.rows = {abe, bea, cal, dee};
+        auto* view = loaded();
+        const qsizetype row = view->membersCard()->members().indexOf(c.chosen);
+        ASSERT_GE(row, 0);
+        QTest::mouseClick(view->membersCard()->menuButton(row), Qt::LeftButton);
+        QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+
+        c.meanwhile(view, team);
+        drainEvents();
+        ASSERT_TRUE(menu && menu->isVisible());
+        QAction* item = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == c.item)
+                item = action;
+        }
+        ASSERT_TRUE(item);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        drainEvents();
+
+        EXPECT_EQ(team.members.removed, c.removed);
+        for (const QUuid& id : c.removed) {
+            for (const TeamMember& member : view->viewModel().members())
+                EXPECT_NE(member.id, id) << member.name.toStdString() << " is still listed";
+        }
+        auto* sheet = qobject_cast<TeamMemberEditorSheet*>(view->openSheet());
+        EXPECT_EQ(sheet != nullptr, c.editing.has_value());
+        if (sheet && c.editing) {
+            EXPECT_EQ(sheet->nameField()->text(), *c.editing);
+            sheet->close();
+        }
+    }
 }
 
 } // namespace
