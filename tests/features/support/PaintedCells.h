@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <QTest>
 
 #include <optional>
 #include <utility>
@@ -31,6 +32,16 @@ public:
         return *found;
     }
     void clear() { m_painted.clear(); }
+    // Waits until the window has finished the paints it still owes (a screen
+    // just laid out, a popup just closed), then forgets them all.
+    void settle() {
+        for (int round = 0; round < 50; ++round) {
+            m_painted.clear();
+            QTest::qWait(20);
+            if (m_painted.isEmpty())
+                return;
+        }
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {

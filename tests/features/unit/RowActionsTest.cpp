@@ -99,17 +99,19 @@ protected:
         return out;
     }
 
-    // The records an action reached: the one its editor opened, else those
-    // the backend deleted or resolved.
-    QStringList actedOn(RecordScreen* shown, const QString& action) {
+    // The records an action reached, ", " between: the one its editor
+    // opened, else those the backend deleted or resolved.
+    std::string actedOn(RecordScreen* shown, const QString& action) {
         drainEvents();
+        QStringList reached;
         if (action == QStringLiteral("Edit")) {
-            RecordEditorSheet* sheet = shown->openSheet();
-            return sheet ? QStringList{screen().editedName(sheet)} : QStringList{};
+            if (RecordEditorSheet* sheet = shown->openSheet())
+                reached.append(screen().editedName(sheet));
+        } else {
+            reached = names(action == QStringLiteral("Delete") ? screen().removed(*this)
+                                                               : punch.resolved);
         }
-        if (action == QStringLiteral("Delete"))
-            return names(screen().removed(*this));
-        return names(punch.resolved);
+        return reached.join(QStringLiteral(", ")).toStdString();
     }
 
     static void waitForRows(RecordScreen* shown, int count) {
@@ -130,10 +132,8 @@ TEST_P(RowActions, AnItemPickedAfterAnotherDeleteLandedActsOnItsOwnRecord) {
         held.open();
         waitForRows(shown, 2);
         ASSERT_TRUE(pickFromMenu(bravoMenu, action));
-        const QStringList expected = action == QStringLiteral("Delete")
-                                         ? QStringList{"Alpha", "Bravo"}
-                                         : QStringList{"Bravo"};
-        EXPECT_EQ(actedOn(shown, action), expected);
+        EXPECT_EQ(actedOn(shown, action),
+                  action == QStringLiteral("Delete") ? "Alpha, Bravo" : "Bravo");
         TearDown();
     }
 }
@@ -149,7 +149,7 @@ TEST_P(RowActions, AnItemPickedAfterARefreshMovedTheRowsActsOnItsOwnRecord) {
         Q_EMIT state->refreshAllRequested();
         waitForRows(shown, 4);
         ASSERT_TRUE(pickFromMenu(charlieMenu, action));
-        EXPECT_EQ(actedOn(shown, action), QStringList{"Charlie"});
+        EXPECT_EQ(actedOn(shown, action), "Charlie");
         TearDown();
     }
 }
@@ -165,7 +165,7 @@ TEST_P(RowActions, AnItemPickedAfterItsRecordLeftTheListDoesNothing) {
         waitForRows(shown, 1);
         const int writesBefore = screen().writes(*this);
         ASSERT_TRUE(pickFromMenu(charlieMenu, action));
-        EXPECT_EQ(actedOn(shown, action), QStringList{});
+        EXPECT_EQ(actedOn(shown, action), "");
         EXPECT_EQ(screen().writes(*this), writesBefore) << "nothing was sent";
         EXPECT_FALSE(shown->openSheet());
         TearDown();

@@ -40,13 +40,14 @@ protected:
 TEST_F(TableRepaint, ACellThatChangesInPlaceIsRepaintedWithItsNewValue) {
     const Site harbor = siteRecord(QStringLiteral("Harbor Point"));
     std::unique_ptr<Gate> sitesHeld;
+    std::unique_ptr<Gate> writesHeld;
     struct Case {
         const char* name;
         QString column;
         QString before;
         QString after;
         std::function<RecordScreen*()> show;
-        std::function<void(RecordScreen*)> change;
+        std::function<void(RecordScreen*, PaintedCells&)> change;
     };
     const Case cases[] = {
         {"resolved under All", "Status", "Open", "Resolved",
@@ -56,15 +57,20 @@ TEST_F(TableRepaint, ACellThatChangesInPlaceIsRepaintedWithItsNewValue) {
              view->statusPicker()->findChildren<QAbstractButton*>().at(0)->click();
              return view;
          },
-         [&](RecordScreen* view) {
+         [&](RecordScreen* view, PaintedCells& painted) {
+             // The menu closing repaints the row under it: the answer comes after.
+             writesHeld = std::make_unique<Gate>();
+             punch.table.writeGate = writesHeld.get();
              ASSERT_TRUE(pickFromMenu(openRowMenu(view, "Loose cover"), "Mark Resolved"));
+             painted.settle();
+             writesHeld->open();
          }},
         {"renamed by a refresh", "Name", "Harbor Point", "Harbor Point East",
          [&]() -> RecordScreen* {
              sites.table.rows = {harbor};
              return show<SitesView>();
          },
-         [&](RecordScreen*) {
+         [&](RecordScreen*, PaintedCells&) {
              Site renamed = harbor;
              renamed.name = QStringLiteral("Harbor Point East");
              sites.table.rows = {renamed};
@@ -78,7 +84,7 @@ TEST_F(TableRepaint, ACellThatChangesInPlaceIsRepaintedWithItsNewValue) {
              assets.table.rows = {assetRecord(harbor.id, QStringLiteral("Camera"))};
              return show<AssetsView>();
          },
-         [&](RecordScreen*) { sitesHeld->open(); }},
+         [&](RecordScreen*, PaintedCells&) { sitesHeld->open(); }},
         {"cable's site after a late sites list", "Site", "\u2014", "Harbor Point",
          [&]() -> RecordScreen* {
              sites.table.rows = {harbor};
@@ -88,7 +94,7 @@ TEST_F(TableRepaint, ACellThatChangesInPlaceIsRepaintedWithItsNewValue) {
                                               QStringLiteral("Lobby"))};
              return show<CablesView>();
          },
-         [&](RecordScreen*) { sitesHeld->open(); }},
+         [&](RecordScreen*, PaintedCells&) { sitesHeld->open(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,8 +106,8 @@ TEST_F(TableRepaint, ACellThatChangesInPlaceIsRepaintedWithItsNewValue) {
         view->table()->viewport()->update();
         ASSERT_TRUE(waitUntil([&] { return painted->at(0, column) == c.before; }))
             << "first painted: " << painted->at(0, column).value_or("nothing").toStdString();
-        painted->clear();
-        c.change(view);
+        painted->settle();
+        c.change(view, *painted);
         EXPECT_TRUE(waitUntil([&] { return painted->at(0, column) == c.after; }, 2000))
             << "painted: " << painted->at(0, column).value_or("nothing").toStdString();
         TearDown();
