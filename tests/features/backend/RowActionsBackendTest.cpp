@@ -1,6 +1,7 @@
 #include "BackendFixture.h"
 #include "features/sites/SitesView.h"
 #include "features/sites/SitesViewModel.h"
+#include "features/support/Gate.h"
 #include "features/support/RowMenus.h"
 #include "features/support/ScreenFixture.h"
 #include "services/SitesService.h"
@@ -14,11 +15,24 @@ using namespace tw::test;
 
 namespace {
 
+// The real service, with a gate that can hold a delete back before it is sent.
+class HeldSitesService : public SitesService {
+public:
+    using SitesService::SitesService;
+    QPointer<Gate> removeGate;
+
+    QCoro::Task<void> remove(QUuid id) override {
+        co_await passGate(removeGate);
+        QCoro::Task<void> removing = SitesService::remove(id);
+        co_await removing;
+    }
+};
+
 class RowActionsBackend : public ScreenFixture {
 protected:
     void SetUp() override {
         owner = newOwner(QStringLiteral("row-actions"));
-        realSites = std::make_unique<SitesService>(owner.client());
+        realSites = std::make_unique<HeldSitesService>(owner.client());
         // Listed newest first: Alpha, Bravo, Charlie.
         for (const char* name : {"Charlie", "Bravo", "Alpha"})
             run(realSites->create(SiteInsert{owner.orgId(), QString::fromLatin1(name), QString(),
@@ -28,15 +42,15 @@ protected:
         state->setOrganization(owner.organization);
     }
 
-    QStringList storedSites() {
+    std::string storedSites() {
         QStringList names =
             sql("select name from sites where organization_id = $1", {idText(owner.orgId())});
         names.sort();
-        return names;
+        return names.join(QStringLiteral(", ")).toStdString();
     }
 
     Owner owner;
-    std::unique_ptr<SitesService> realSites;
+    std::unique_ptr<HeldSitesService> realSites;
 };
 
 // Bravo's menu is opened while Alpha's delete is on its way; once that delete
@@ -44,15 +58,17 @@ protected:
 TEST_F(RowActionsBackend, ADeleteLandingUnderAnOpenMenuLeavesItsChoiceAlone) {
     auto* view = show<SitesView>();
     ASSERT_TRUE(waitUntil([&] { return view->viewModel().sites().size() == 3; }, 15000));
+    Gate held;
+    realSites->removeGate = &held;
     ASSERT_TRUE(pickFromMenu(openRowMenu(view, "Alpha"), "Delete"));
     QMenu* bravoMenu = openRowMenu(view, "Bravo");
     ASSERT_TRUE(bravoMenu);
-    ASSERT_EQ(view->viewModel().sites().size(), 3) << "Alpha's delete is still on its way";
+    held.open();
     ASSERT_TRUE(waitUntil([&] { return view->viewModel().sites().size() == 2; }, 15000));
 
     ASSERT_TRUE(pickFromMenu(bravoMenu, "Delete"));
     ASSERT_TRUE(waitUntil([&] { return view->viewModel().sites().size() == 1; }, 15000));
-    EXPECT_EQ(storedSites(), QStringList{"Charlie"});
+    EXPECT_EQ(storedSites(), "Charlie");
     EXPECT_FALSE(view->viewModel().error());
 }
 
