@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUuid>
 
 #include <exception>
 #include <type_traits>
@@ -43,6 +44,19 @@ public:
     // order; worked out again only after the rows or a filter changed.
     const QList<qsizetype>& visibleRows() const;
 
+    // A row's record as a row menu holds it while the list may change under
+    // it: by id where the screen names its records' ids, else by its position
+    // in a list that has not changed since.
+    struct RowRecord {
+        std::optional<QUuid> id;
+        qsizetype row = -1;
+        quint64 rowsVersion = 0;
+    };
+    RowRecord rowRecord(qsizetype row) const;
+    // Where that record is in the main list now; none once it has left it
+    // (or, for a record without an id, once the list changed).
+    std::optional<qsizetype> currentRow(const RowRecord& record) const;
+
 Q_SIGNALS:
     void loadingChanged();
     void errorChanged();
@@ -53,6 +67,10 @@ Q_SIGNALS:
 
 protected:
     virtual QList<qsizetype> computeVisibleRows() const = 0;
+    // The id of the record at a position of the main list, and the position
+    // of the record with an id; screens whose records have ids name them.
+    virtual std::optional<QUuid> recordId(qsizetype row) const;
+    virtual std::optional<qsizetype> rowWithId(const QUuid& id) const;
     // After a filter or the rows changed.
     void refilter();
 
@@ -77,15 +95,13 @@ protected:
             if (!self || !isCurrent(load))
                 co_return;
             useFirst(std::move(a));
-            Q_EMIT rowsChanged();
-            refilter();
+            rowsPatched();
             B b = co_await second;
             if (!self || !isCurrent(load))
                 co_return;
             if constexpr (!std::is_same_v<B, NothingMore>) {
                 useSecond(std::move(b));
-                Q_EMIT rowsChanged();
-                refilter();
+                rowsPatched();
             }
             endLoad();
         } catch (...) {
@@ -94,7 +110,7 @@ protected:
         }
     }
 
-    // After a write patched the rows.
+    // After a load or a write changed the main or a side list.
     void rowsPatched();
 
     // A write's answer patched into the main list: a created row goes first,
@@ -157,5 +173,6 @@ private:
     std::optional<QString> m_error;
     QString m_search;
     quint64 m_newestLoad = 0;
+    quint64 m_rowsVersion = 0;
     mutable std::optional<QList<qsizetype>> m_visible;
 };

@@ -120,6 +120,7 @@ void RecordScreen::wrapContent(QWidget* content) {
     outer->addWidget(m_async);
     connect(m_async, &AsyncContent::retryRequested, this, &RecordScreen::startLoad);
 
+    connect(&m_vm, &RecordListViewModel::rowsChanged, this, [this] { m_valuesChanged = true; });
     connect(&m_vm, &RecordListViewModel::loadingChanged, this, &RecordScreen::updateContent);
     connect(&m_vm, &RecordListViewModel::errorChanged, this, &RecordScreen::updateContent);
     connect(&m_vm, &RecordListViewModel::visibleRowsChanged, this, &RecordScreen::updateContent);
@@ -201,8 +202,14 @@ void RecordScreen::updateContent() {
     if (!m_table)
         return;
     const QList<qsizetype>& rows = m_vm.visibleRows();
-    if (rows != m_table->recordModel()->rows())
-        m_table->setRows(rows);
+    RecordTableModel* model = m_table->recordModel();
+    // Filtering that keeps the same rows costs the view nothing; rows that
+    // stay in place after a load or a write are repainted with their values.
+    if (rows != model->rows())
+        model->setRows(rows);
+    else if (m_valuesChanged)
+        model->cellsChanged();
+    m_valuesChanged = false;
     m_body->setCurrentWidget(rows.isEmpty() ? static_cast<QWidget*>(m_empty) : m_table);
 }
 
@@ -242,13 +249,23 @@ void RecordScreen::fillRowMenu(QMenu& menu, qsizetype row) {
 }
 
 void RecordScreen::addEditAction(QMenu& menu, qsizetype row) {
-    menu.addAction(QStringLiteral("Edit"), this, [this, row] { openEditor(row); });
+    onRowPicked(menu.addAction(QStringLiteral("Edit")), row,
+                [this](qsizetype current) { openEditor(current); });
 }
 
 void RecordScreen::addDeleteAction(QMenu& menu, qsizetype row) {
     QAction* remove = menu.addAction(Icons::get(QStringLiteral("trash"), Brand::danger),
                                      QStringLiteral("Delete"));
-    connect(remove, &QAction::triggered, this, [this, row] { runRowTask(removeRow(row)); });
+    onRowPicked(remove, row, [this](qsizetype current) { runRowTask(removeRow(current)); });
+}
+
+void RecordScreen::onRowPicked(QAction* action, qsizetype row,
+                               std::function<void(qsizetype row)> act) {
+    const RecordListViewModel::RowRecord record = m_vm.rowRecord(row);
+    connect(action, &QAction::triggered, this, [this, record, act = std::move(act)] {
+        if (const std::optional<qsizetype> current = m_vm.currentRow(record))
+            act(*current);
+    });
 }
 
 void RecordScreen::runRowTask(QCoro::Task<void> task) {

@@ -16,6 +16,7 @@ struct AppServices;
 class AppState;
 class AsyncContent;
 class EmptyStateView;
+class QAction;
 class QHBoxLayout;
 class QLineEdit;
 class QMenu;
@@ -60,7 +61,9 @@ public:
     RecordEditorSheet* openSheet() const;
 
     bool canWrite() const;
-    // The menu of a row (its position in the main list); empty without write rights.
+    // The menu of a row (its position in the main list now); empty without
+    // write rights. Its items act on that row's record wherever the record
+    // is when one is picked, and on nothing once it has left the list.
     QMenu* makeRowMenu(qsizetype row);
 
     // Loads the screen's lists when there is a current workspace; otherwise
@@ -88,15 +91,23 @@ protected:
     RecordListViewModel& viewModelBase() const { return m_vm; }
 
     virtual QCoro::Task<void> load(QUuid organizationId) = 0;
-    // Opens the editor for a new record (no row) or for a row of the main list.
+    // Opens the editor for a new record (no row) or for a row of the main
+    // list as it is at the call.
     virtual void openEditor(std::optional<qsizetype> row) = 0;
-    // Deletes a row's record; the view model patches its list.
+    // Deletes the record at a row of the main list as it is at the call; the
+    // record is read before the first await, and the view model patches its
+    // list.
     virtual QCoro::Task<void> removeRow(qsizetype row) = 0;
     // The items of a row's menu for a role that may write: Edit, a separator
-    // and Delete; screens with more row actions add theirs.
+    // and Delete; screens with more row actions add theirs. `row` holds only
+    // while the menu is built: items act through onRowPicked.
     virtual void fillRowMenu(QMenu& menu, qsizetype row);
     void addEditAction(QMenu& menu, qsizetype row);
     void addDeleteAction(QMenu& menu, qsizetype row);
+    // When `action` is picked, runs `act` with the row where the record of
+    // `row` is then; does nothing when that record has left the list. The
+    // menu does not block, so loads and writes may move rows while it is open.
+    void onRowPicked(QAction* action, qsizetype row, std::function<void(qsizetype row)> act);
     // Runs a row action's request to its end and shows its failure.
     void runRowTask(QCoro::Task<void> task);
 
@@ -145,5 +156,8 @@ private:
     QStackedWidget* m_body = nullptr;
     QHBoxLayout* m_headerButtons = nullptr;
     QPointer<RecordEditorSheet> m_sheet;
+    // The lists changed since the table last showed them: rows that stay
+    // where they were may still hold new values.
+    bool m_valuesChanged = false;
     FollowedAppState m_state;
 };

@@ -9,6 +9,12 @@ void RecordTableModel::setRows(QList<qsizetype> rows) {
     endResetModel();
 }
 
+void RecordTableModel::cellsChanged() {
+    if (m_rows.isEmpty() || m_columns.isEmpty())
+        return;
+    Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, int(m_columns.size()) - 1));
+}
+
 int RecordTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_rows.size());
 }

@@ -15,7 +15,10 @@ public:
 
     explicit RecordTableModel(QList<RecordColumn> columns, QObject* parent = nullptr);
 
+    // Shows other rows: the view is reset.
     void setRows(QList<qsizetype> rows);
+    // The rows shown stay, but any of their cells may read differently now.
+    void cellsChanged();
     const QList<qsizetype>& rows() const { return m_rows; }
     const QList<RecordColumn>& columns() const { return m_columns; }
     qsizetype sourceRow(int row) const { return m_rows.at(row); }

@@ -56,10 +56,6 @@ RecordTableView::RecordTableView(QList<RecordColumn> columns, QWidget* parent)
     });
 }
 
-void RecordTableView::setRows(QList<qsizetype> rows) {
-    m_model->setRows(std::move(rows));
-}
-
 QRect RecordTableView::menuCellRect(int row) const {
     if (m_menuColumn < 0)
         return {};

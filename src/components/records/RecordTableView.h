@@ -17,7 +17,6 @@ public:
     explicit RecordTableView(QList<RecordColumn> columns, QWidget* parent = nullptr);
 
     RecordTableModel* recordModel() const { return m_model; }
-    void setRows(QList<qsizetype> rows);
 
     // The rectangle of a row's menu cell, in the viewport's coordinates; empty
     // when the table has no menu column.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 
 // A screen's list of records with the folded search text of each row kept
@@ -74,6 +75,14 @@ public:
         m_rows.append(row);
         m_keys.append(m_keyOf(row));
         changed();
+    }
+    // The position of the first row with the record's id.
+    std::optional<qsizetype> indexOf(const QUuid& id) const {
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            if (m_rows.at(i).id == id)
+                return i;
+        }
+        return std::nullopt;
     }
     // The first row with the record's id; false (and nothing changed) when none has it.
     bool replace(const QUuid& id, const Record& row) {

@@ -50,6 +50,10 @@ Q_SIGNALS:
 
 protected:
     QList<qsizetype> computeVisibleRows() const override;
+    std::optional<QUuid> recordId(qsizetype row) const override { return m_assets.at(row).id; }
+    std::optional<qsizetype> rowWithId(const QUuid& id) const override {
+        return m_assets.indexOf(id);
+    }
 
 private:
     AssetsService& m_assetsService;

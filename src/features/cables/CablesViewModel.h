@@ -42,6 +42,10 @@ Q_SIGNALS:
 
 protected:
     QList<qsizetype> computeVisibleRows() const override;
+    std::optional<QUuid> recordId(qsizetype row) const override { return m_cables.at(row).id; }
+    std::optional<qsizetype> rowWithId(const QUuid& id) const override {
+        return m_cables.indexOf(id);
+    }
 
 private:
     CablesService& m_cablesService;

@@ -122,12 +122,9 @@ QCoro::Task<void> PunchView::removeRow(qsizetype row) {
 
 void PunchView::fillRowMenu(QMenu& menu, qsizetype row) {
     addEditAction(menu, row);
-    const PunchItem item = m_vm->item(row);
-    if (item.status == PunchItem::Status::open) {
-        // The item as the menu showed it: a load that ends while the menu is
-        // open may move rows, never the item this resolves.
-        menu.addAction(QStringLiteral("Mark Resolved"), this,
-                       [this, item] { runRowTask(m_vm->resolve(item)); });
+    if (m_vm->item(row).status == PunchItem::Status::open) {
+        onRowPicked(menu.addAction(QStringLiteral("Mark Resolved")), row,
+                    [this](qsizetype current) { runRowTask(m_vm->resolve(m_vm->item(current))); });
     }
     menu.addSeparator();
     addDeleteAction(menu, row);

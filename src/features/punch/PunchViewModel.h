@@ -72,6 +72,10 @@ Q_SIGNALS:
 
 protected:
     QList<qsizetype> computeVisibleRows() const override;
+    std::optional<QUuid> recordId(qsizetype row) const override { return m_items.at(row).id; }
+    std::optional<qsizetype> rowWithId(const QUuid& id) const override {
+        return m_items.indexOf(id);
+    }
 
 private:
     void assignSites(QList<Site> sites);

@@ -41,6 +41,10 @@ Q_SIGNALS:
 
 protected:
     QList<qsizetype> computeVisibleRows() const override;
+    std::optional<QUuid> recordId(qsizetype row) const override { return m_sites.at(row).id; }
+    std::optional<qsizetype> rowWithId(const QUuid& id) const override {
+        return m_sites.indexOf(id);
+    }
 
 private:
     SitesService& m_service;
