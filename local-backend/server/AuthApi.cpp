@@ -264,9 +264,9 @@ HttpResponse AuthApi::recover(const HttpRequest& request) {
         return invalidEmail();
     const QString email = *typedEmail;
     // The answer is the same whether or not the address has an account, and so
-    // is the work behind it: a token and its mail are made either way, and for
-    // an address without an account neither is kept. Otherwise the time of the
-    // answer would tell who has an account.
+    // is the work behind it: a token and its mail file are made either way,
+    // and for an address without an account neither is kept. Otherwise the
+    // time of the answer would tell who has an account.
     PgConnection& db = backend_.db();
     PgTransaction tx(db);
     const OneTimeTokens::Issued issued = OneTimeTokens::issueForAddress(
@@ -280,10 +280,9 @@ HttpResponse AuthApi::recover(const HttpRequest& request) {
                        "your password stays as it is.\n")
             .arg(email, backend_.publicUrl(), QString::fromLatin1(ResetPasswordPage::kPath),
                  issued.token.text());
-    // The mail file itself is not synced to disk and costs well under a
-    // millisecond.
-    if (issued.forAccount)
-        backend_.outbox().write(email, QStringLiteral("Reset Your Password"), mail);
+    backend_.outbox().write(email, QStringLiteral("Reset Your Password"), mail,
+                            issued.forAccount ? Outbox::Delivery::Send
+                                              : Outbox::Delivery::Rehearse);
     return HttpResponse::json(200, QJsonObject{});
 }
 

@@ -31,7 +31,8 @@ QString oneLine(const QString& value) {
 
 } // namespace
 
-void Outbox::write(const QString& recipient, const QString& subject, const QString& body) {
+void Outbox::write(const QString& recipient, const QString& subject, const QString& body,
+                   Delivery delivery) {
     // Callers check addresses before they get here; this holds even if one
     // does not. An address cannot be mended by changing characters, since the
     // result would be another address.
@@ -65,6 +66,11 @@ void Outbox::write(const QString& recipient, const QString& subject, const QStri
                             QUuid::createUuid().toString(QUuid::WithoutBraces)));
     bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
     file.close();
+    if (delivery == Delivery::Rehearse) {
+        // Removing costs what renaming does.
+        file.remove();
+        return;
+    }
     written = written && file.rename(dir.filePath(name));
     if (!written) {
         file.remove();

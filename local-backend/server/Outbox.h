@@ -22,7 +22,13 @@ public:
     Outbox(QString folder, QString linkBase)
         : folder_(std::move(folder)), linkBase_(std::move(linkBase)) {}
 
-    void write(const QString& recipient, const QString& subject, const QString& body);
+    // Rehearse does all the work of a mail, file included, and then throws the
+    // file away: for an answer that must take as long whether or not a mail
+    // goes out.
+    enum class Delivery { Send, Rehearse };
+
+    void write(const QString& recipient, const QString& subject, const QString& body,
+               Delivery delivery = Delivery::Send);
     // Moves mails that procedures queued in the database into the folder.
     void deliverQueued(PgConnection& db);
 

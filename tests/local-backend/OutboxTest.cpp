@@ -46,4 +46,17 @@ TEST(Outbox, HeadersStayOneLineAndNoMailGoesToAnAddressWithALineBreak) {
     EXPECT_EQ(filesIn(dir.path()).size(), 1);
 }
 
+// A rehearsal stands in for a mail to an address without an account: nothing
+// of it may stay where a reader, or the next rehearsal, would find it.
+TEST(Outbox, ARehearsedMailLeavesNothingBehind) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    lb::Outbox outbox(dir.path(), QStringLiteral("http://127.0.0.1:1"));
+    for (int i = 0; i < 3; ++i) {
+        outbox.write(QStringLiteral("nobody@example.com"), QStringLiteral("Reset"),
+                     QStringLiteral("Body\n"), lb::Outbox::Delivery::Rehearse);
+    }
+    EXPECT_TRUE(filesIn(dir.path()).isEmpty()) << filesIn(dir.path()).join(' ').toStdString();
+}
+
 } // namespace
