@@ -32,28 +32,7 @@ void RecordListViewModel::refilter() {
     Q_EMIT visibleRowsChanged();
 }
 
-RecordListViewModel::RowRecord RecordListViewModel::rowRecord(qsizetype row) const {
-    return RowRecord{recordId(row), row, m_rowsVersion};
-}
-
-std::optional<qsizetype> RecordListViewModel::currentRow(const RowRecord& record) const {
-    if (record.id)
-        return rowWithId(*record.id);
-    if (record.rowsVersion != m_rowsVersion || record.row < 0)
-        return std::nullopt;
-    return record.row;
-}
-
-std::optional<QUuid> RecordListViewModel::recordId(qsizetype) const {
-    return std::nullopt;
-}
-
-std::optional<qsizetype> RecordListViewModel::rowWithId(const QUuid&) const {
-    return std::nullopt;
-}
-
 void RecordListViewModel::rowsPatched() {
-    ++m_rowsVersion;
     Q_EMIT rowsChanged();
     refilter();
 }

@@ -44,18 +44,12 @@ public:
     // order; worked out again only after the rows or a filter changed.
     const QList<qsizetype>& visibleRows() const;
 
-    // A row's record as a row menu holds it while the list may change under
-    // it: by id where the screen names its records' ids, else by its position
-    // in a list that has not changed since.
-    struct RowRecord {
-        std::optional<QUuid> id;
-        qsizetype row = -1;
-        quint64 rowsVersion = 0;
-    };
-    RowRecord rowRecord(qsizetype row) const;
-    // Where that record is in the main list now; none once it has left it
-    // (or, for a record without an id, once the list changed).
-    std::optional<qsizetype> currentRow(const RowRecord& record) const;
+    // A row menu holds its record by id, since the list may change under it
+    // before an item is picked: the id of the record at a position of the
+    // main list, and where the record with an id is now (none once it has
+    // left the list).
+    virtual QUuid recordId(qsizetype row) const = 0;
+    virtual std::optional<qsizetype> rowWithId(const QUuid& id) const = 0;
 
 Q_SIGNALS:
     void loadingChanged();
@@ -67,10 +61,6 @@ Q_SIGNALS:
 
 protected:
     virtual QList<qsizetype> computeVisibleRows() const = 0;
-    // The id of the record at a position of the main list, and the position
-    // of the record with an id; screens whose records have ids name them.
-    virtual std::optional<QUuid> recordId(qsizetype row) const;
-    virtual std::optional<qsizetype> rowWithId(const QUuid& id) const;
     // After a filter or the rows changed.
     void refilter();
 
@@ -173,6 +163,5 @@ private:
     std::optional<QString> m_error;
     QString m_search;
     quint64 m_newestLoad = 0;
-    quint64 m_rowsVersion = 0;
     mutable std::optional<QList<qsizetype>> m_visible;
 };

@@ -261,9 +261,9 @@ void RecordScreen::addDeleteAction(QMenu& menu, qsizetype row) {
 
 void RecordScreen::onRowPicked(QAction* action, qsizetype row,
                                std::function<void(qsizetype row)> act) {
-    const RecordListViewModel::RowRecord record = m_vm.rowRecord(row);
-    connect(action, &QAction::triggered, this, [this, record, act = std::move(act)] {
-        if (const std::optional<qsizetype> current = m_vm.currentRow(record))
+    const QUuid id = m_vm.recordId(row);
+    connect(action, &QAction::triggered, this, [this, id, act = std::move(act)] {
+        if (const std::optional<qsizetype> current = m_vm.rowWithId(id))
             act(*current);
     });
 }

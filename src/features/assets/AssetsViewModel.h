@@ -23,6 +23,10 @@ public:
     const Asset& asset(qsizetype row) const { return m_assets.at(row); }
     const QList<Site>& sites() const { return m_sites; }
     bool isEmpty() const override { return m_assets.isEmpty(); }
+    QUuid recordId(qsizetype row) const override { return m_assets.at(row).id; }
+    std::optional<qsizetype> rowWithId(const QUuid& id) const override {
+        return m_assets.indexOf(id);
+    }
 
     std::optional<Asset::Status> statusFilter() const { return m_statusFilter; }
     void setStatusFilter(std::optional<Asset::Status> status);
@@ -50,10 +54,6 @@ Q_SIGNALS:
 
 protected:
     QList<qsizetype> computeVisibleRows() const override;
-    std::optional<QUuid> recordId(qsizetype row) const override { return m_assets.at(row).id; }
-    std::optional<qsizetype> rowWithId(const QUuid& id) const override {
-        return m_assets.indexOf(id);
-    }
 
 private:
     AssetsService& m_assetsService;

@@ -21,6 +21,10 @@ public:
     const Cable& cable(qsizetype row) const { return m_cables.at(row); }
     const QList<Site>& sites() const { return m_sites; }
     bool isEmpty() const override { return m_cables.isEmpty(); }
+    QUuid recordId(qsizetype row) const override { return m_cables.at(row).id; }
+    std::optional<qsizetype> rowWithId(const QUuid& id) const override {
+        return m_cables.indexOf(id);
+    }
 
     // The runs that match the search, in list order.
     QList<Cable> filtered() const;
@@ -42,10 +46,6 @@ Q_SIGNALS:
 
 protected:
     QList<qsizetype> computeVisibleRows() const override;
-    std::optional<QUuid> recordId(qsizetype row) const override { return m_cables.at(row).id; }
-    std::optional<qsizetype> rowWithId(const QUuid& id) const override {
-        return m_cables.indexOf(id);
-    }
 
 private:
     CablesService& m_cablesService;

@@ -31,6 +31,10 @@ public:
     // Newest first, as the sites service lists them.
     const QList<Site>& sites() const { return m_sites; }
     bool isEmpty() const override { return m_items.isEmpty(); }
+    QUuid recordId(qsizetype row) const override { return m_items.at(row).id; }
+    std::optional<qsizetype> rowWithId(const QUuid& id) const override {
+        return m_items.indexOf(id);
+    }
 
     std::optional<PunchItem::Status> statusFilter() const { return m_statusFilter; }
     void setStatusFilter(std::optional<PunchItem::Status> status);
@@ -72,10 +76,6 @@ Q_SIGNALS:
 
 protected:
     QList<qsizetype> computeVisibleRows() const override;
-    std::optional<QUuid> recordId(qsizetype row) const override { return m_items.at(row).id; }
-    std::optional<qsizetype> rowWithId(const QUuid& id) const override {
-        return m_items.indexOf(id);
-    }
 
 private:
     void assignSites(QList<Site> sites);

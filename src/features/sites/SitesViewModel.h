@@ -19,6 +19,10 @@ public:
     const QList<Site>& sites() const { return m_sites.rows(); }
     const Site& site(qsizetype row) const { return m_sites.at(row); }
     bool isEmpty() const override { return m_sites.isEmpty(); }
+    QUuid recordId(qsizetype row) const override { return m_sites.at(row).id; }
+    std::optional<qsizetype> rowWithId(const QUuid& id) const override {
+        return m_sites.indexOf(id);
+    }
 
     std::optional<Site::Status> statusFilter() const { return m_statusFilter; }
     void setStatusFilter(std::optional<Site::Status> status);
@@ -41,10 +45,6 @@ Q_SIGNALS:
 
 protected:
     QList<qsizetype> computeVisibleRows() const override;
-    std::optional<QUuid> recordId(qsizetype row) const override { return m_sites.at(row).id; }
-    std::optional<qsizetype> rowWithId(const QUuid& id) const override {
-        return m_sites.indexOf(id);
-    }
 
 private:
     SitesService& m_service;

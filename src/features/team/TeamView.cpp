@@ -9,7 +9,6 @@
 #include "features/team/TeamViewModel.h"
 #include "models/Role.h"
 #include "services/TeamService.h"
-#include "theme/Icons.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -98,8 +97,6 @@ QCoro::Task<void> TeamView::load(QUuid organizationId) {
     return m_vm->load(organizationId);
 }
 
-// The roster has no table, so only New Member comes here without a row; the
-// member menus go through makeMemberMenu, by id.
 void TeamView::openEditor(std::optional<qsizetype> row) {
     openMemberEditor(row ? std::optional(m_vm->member(*row)) : std::nullopt);
 }
@@ -125,34 +122,14 @@ QCoro::Task<void> TeamView::removeRow(qsizetype row) {
 }
 
 QMenu* TeamView::makeMemberMenu(QUuid memberId) {
-    auto* menu = new QMenu(this);
-    if (!canWrite())
-        return menu;
-    // The menu does not block: by the time an item is picked the roster may
-    // have been reloaded, patched or emptied, so the member is found again.
-    menu->addAction(QStringLiteral("Edit"), this, [this, memberId] { editMember(memberId); });
-    QAction* remove = menu->addAction(Icons::get(QStringLiteral("trash"), Brand::danger),
-                                      QStringLiteral("Delete"));
-    connect(remove, &QAction::triggered, this, [this, memberId] { deleteMember(memberId); });
-    return menu;
+    if (const std::optional<qsizetype> row = m_vm->rowWithId(memberId))
+        return makeRowMenu(*row);
+    return new QMenu(this);
 }
 
-std::optional<TeamMember> TeamView::findMember(QUuid id) const {
-    for (const TeamMember& member : m_vm->members()) {
-        if (member.id == id)
-            return member;
-    }
-    return std::nullopt;
-}
-
-void TeamView::editMember(QUuid id) {
-    if (std::optional<TeamMember> member = findMember(id))
-        openMemberEditor(std::move(member));
-}
-
-void TeamView::deleteMember(QUuid id) {
-    if (std::optional<TeamMember> member = findMember(id))
-        runRowTask(m_vm->remove(std::move(*member)));
+void TeamView::fillRowMenu(QMenu& menu, qsizetype row) {
+    addEditAction(menu, row);
+    addDeleteAction(menu, row);
 }
 
 void TeamView::revoke(const OrganizationInvite& invite) {

@@ -39,6 +39,8 @@ protected:
     QCoro::Task<void> load(QUuid organizationId) override;
     void openEditor(std::optional<qsizetype> row) override;
     QCoro::Task<void> removeRow(qsizetype row) override;
+    // Edit and Delete with no divider.
+    void fillRowMenu(QMenu& menu, qsizetype row) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -46,9 +48,6 @@ private:
     void updateTeamRights();
     void showLists();
     void openMemberEditor(std::optional<TeamMember> existing);
-    std::optional<TeamMember> findMember(QUuid id) const;
-    void editMember(QUuid id);
-    void deleteMember(QUuid id);
     void revoke(const OrganizationInvite& invite);
 
     TeamViewModel* m_vm;

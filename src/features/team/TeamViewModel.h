@@ -20,6 +20,10 @@ public:
     const QList<TeamMember>& members() const { return m_members.rows(); }
     const TeamMember& member(qsizetype row) const { return m_members.at(row); }
     bool isEmpty() const override { return m_members.isEmpty(); }
+    QUuid recordId(qsizetype row) const override { return m_members.at(row).id; }
+    std::optional<qsizetype> rowWithId(const QUuid& id) const override {
+        return m_members.indexOf(id);
+    }
 
     const QList<OrganizationInvite>& invites() const { return m_invites; }
     // The invitations still waiting for an answer, in list order.
