@@ -5,8 +5,8 @@
 #include <QPainter>
 
 namespace {
-constexpr int horizontalInset = 10;
-constexpr int verticalInset = 4;
+constexpr int tagHorizontalInset = 10;
+constexpr int tagVerticalInset = 4;
 } // namespace
 
 BrandTag::BrandTag(const QString& text, const DynamicColor& color, QWidget* parent)
@@ -32,8 +32,8 @@ void BrandTag::setColor(const DynamicColor& color) {
 
 QSize BrandTag::sizeHint() const {
     const QFontMetrics fm(font());
-    return {fm.horizontalAdvance(displayText()) + 2 * horizontalInset,
-            fm.height() + 2 * verticalInset};
+    return {fm.horizontalAdvance(displayText()) + 2 * tagHorizontalInset,
+            fm.height() + 2 * tagVerticalInset};
 }
 
 void BrandTag::paintEvent(QPaintEvent*) {
@@ -50,6 +50,6 @@ void BrandTag::paintEvent(QPaintEvent*) {
     p.setBrush(fill);
     p.drawRoundedRect(shape, radius, radius);
     p.setPen(color);
-    p.drawText(rect().adjusted(horizontalInset, verticalInset, -horizontalInset, -verticalInset),
+    p.drawText(rect().adjusted(tagHorizontalInset, tagVerticalInset, -tagHorizontalInset, -tagVerticalInset),
                Qt::AlignCenter | Qt::TextSingleLine, displayText());
 }

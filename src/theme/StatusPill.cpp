@@ -5,8 +5,8 @@
 #include <QPainter>
 
 namespace {
-constexpr int horizontalInset = 8;
-constexpr int verticalInset = 3;
+constexpr int pillHorizontalInset = 8;
+constexpr int pillVerticalInset = 3;
 } // namespace
 
 StatusPill::StatusPill(const QString& label, const DynamicColor& color, QWidget* parent)
@@ -36,7 +36,7 @@ QFont StatusPill::pillFont() {
 
 QSize StatusPill::sizeFor(const QString& label) {
     const QFontMetrics fm(pillFont());
-    return {fm.horizontalAdvance(label) + 2 * horizontalInset, fm.height() + 2 * verticalInset};
+    return {fm.horizontalAdvance(label) + 2 * pillHorizontalInset, fm.height() + 2 * pillVerticalInset};
 }
 
 void StatusPill::paint(QPainter& p, const QRectF& shape, const QString& label,
@@ -51,7 +51,7 @@ void StatusPill::paint(QPainter& p, const QRectF& shape, const QString& label,
     p.setBrush(fill);
     p.drawRoundedRect(shape, radius, radius);
     p.setPen(color);
-    p.drawText(shape.adjusted(horizontalInset, verticalInset, -horizontalInset, -verticalInset),
+    p.drawText(shape.adjusted(pillHorizontalInset, pillVerticalInset, -pillHorizontalInset, -pillVerticalInset),
                Qt::AlignCenter | Qt::TextSingleLine, label);
     p.restore();
 }

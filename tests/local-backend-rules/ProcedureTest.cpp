@@ -16,10 +16,6 @@ using namespace rules;
 
 namespace {
 
-QString sql1(const char* sql, const QStringList& params) {
-    return SeedDatabase::shared().value(sql, params);
-}
-
 QString createWorkspace(const User& user, const QString& name) {
     const Reply r = rpc(user, QStringLiteral("create_first_organization"), {{"org_name", name}});
     EXPECT_TRUE(r.ok()) << r.describe().toStdString();

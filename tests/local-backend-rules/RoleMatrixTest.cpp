@@ -46,10 +46,6 @@ void expectClean(const Reply& reply) {
     EXPECT_LT(reply.status, 500) << reply.describe().toStdString();
 }
 
-QString sql1(const char* sql, const QStringList& params) {
-    return SeedDatabase::shared().value(sql, params);
-}
-
 int rowCount(const QString& table, const QString& id) {
     // Table names come from the fixed list below, never from a reply.
     const QByteArray sql = "select count(*) from public." + table.toLatin1() + " where id = $1";

@@ -19,4 +19,9 @@ public:
     QString value(const char* sql, const QStringList& params = {});
 };
 
+// The first column of the first row of a query on the shared database.
+inline QString sql1(const char* sql, const QStringList& params) {
+    return SeedDatabase::shared().value(sql, params);
+}
+
 } // namespace rules

@@ -10,11 +10,6 @@ using namespace lbtest;
 
 namespace {
 
-HttpReply signIn(const QString& email, const QString& password) {
-    return TestBackend::requestJson("POST", "/auth/v1/token?grant_type=password",
-                                    {{"email", email}, {"password", password}});
-}
-
 HttpReply refresh(const QString& refreshToken) {
     return TestBackend::requestJson("POST", "/auth/v1/token?grant_type=refresh_token",
                                     {{"refresh_token", refreshToken}});

@@ -54,6 +54,11 @@ inline QString forgeToken(QJsonObject claims, const QByteArray& secret = jwtSecr
 
 // A new workspace owned by the account; returns its id in upper case, as the
 // desktop client writes ids.
+inline HttpReply signIn(const QString& email, const QString& password) {
+    return TestBackend::requestJson("POST", "/auth/v1/token?grant_type=password",
+                                    {{"email", email}, {"password", password}});
+}
+
 inline QString createWorkspace(const TestAccount& owner) {
     return TestBackend::createWorkspace(owner.accessToken,
                                         "Test " + QUuid::createUuid().toString(QUuid::Id128))

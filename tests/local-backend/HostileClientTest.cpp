@@ -20,13 +20,13 @@ QByteArray key() {
 }
 
 // A sign-in whose body is never judged: every case is refused before it.
-QByteArray signIn(const QByteArray& fields) {
+QByteArray signInHead(const QByteArray& fields) {
     return "POST /auth/v1/token?grant_type=password HTTP/1.1\r\nHost: 127.0.0.1\r\n" + key() +
            "Content-Type: application/json\r\n" + fields + "\r\n";
 }
 
 QByteArray chunkedSignIn(const QByteArray& chunks) {
-    return signIn("Transfer-Encoding: chunked\r\n") + chunks;
+    return signInHead("Transfer-Encoding: chunked\r\n") + chunks;
 }
 
 } // namespace
@@ -38,25 +38,25 @@ TEST(HostileClients, AmbiguousOrMalformedRequestsAreRefusedAndCutOff) {
         QByteArray sent;
         int status;
     } cases[] = {
-        {"two different lengths", signIn("Content-Length: 2\r\nContent-Length: 4\r\n") + "{}{}",
+        {"two different lengths", signInHead("Content-Length: 2\r\nContent-Length: 4\r\n") + "{}{}",
          400},
-        {"the same length twice", signIn("Content-Length: 2\r\nContent-Length: 2\r\n") + "{}",
+        {"the same length twice", signInHead("Content-Length: 2\r\nContent-Length: 2\r\n") + "{}",
          400},
         {"an empty length before a real one",
-         signIn("Content-Length: \r\nContent-Length: 2\r\n") + "{}", 400},
-        {"a list of lengths", signIn("Content-Length: 2, 2\r\n") + "{}", 400},
-        {"a signed length", signIn("Content-Length: +2\r\n") + "{}", 400},
-        {"a blank before the colon", signIn("Content-Length : 2\r\n") + "{}", 400},
-        {"a folded header line", signIn("X-Note: one\r\n two\r\nContent-Length: 2\r\n") + "{}",
+         signInHead("Content-Length: \r\nContent-Length: 2\r\n") + "{}", 400},
+        {"a list of lengths", signInHead("Content-Length: 2, 2\r\n") + "{}", 400},
+        {"a signed length", signInHead("Content-Length: +2\r\n") + "{}", 400},
+        {"a blank before the colon", signInHead("Content-Length : 2\r\n") + "{}", 400},
+        {"a folded header line", signInHead("X-Note: one\r\n two\r\nContent-Length: 2\r\n") + "{}",
          400},
-        {"chunked twice", signIn("Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n") +
+        {"chunked twice", signInHead("Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n") +
                               "2\r\n{}\r\n0\r\n\r\n",
          400},
         {"chunks and a length",
-         signIn("Transfer-Encoding: chunked\r\nContent-Length: 2\r\n") + "2\r\n{}\r\n0\r\n\r\n",
+         signInHead("Transfer-Encoding: chunked\r\nContent-Length: 2\r\n") + "2\r\n{}\r\n0\r\n\r\n",
          400},
-        {"a coding with no end", signIn("Transfer-Encoding: gzip\r\n") + "{}", 400},
-        {"a coding the server lacks", signIn("Transfer-Encoding: gzip, chunked\r\n") +
+        {"a coding with no end", signInHead("Transfer-Encoding: gzip\r\n") + "{}", 400},
+        {"a coding the server lacks", signInHead("Transfer-Encoding: gzip, chunked\r\n") +
                                           "2\r\n{}\r\n0\r\n\r\n",
          501},
         {"chunks from an HTTP/1.0 client",
@@ -75,8 +75,8 @@ TEST(HostileClients, AmbiguousOrMalformedRequestsAreRefusedAndCutOff) {
         {"no Host", "GET /rest/v1/ HTTP/1.1\r\n" + key() + "\r\n", 400},
         {"two Hosts", "GET /rest/v1/ HTTP/1.1\r\nHost: a\r\nHost: b\r\n" + key() + "\r\n", 400},
         {"lines ending in LF alone", "GET /rest/v1/ HTTP/1.1\nHost: 127.0.0.1\n\n", 400},
-        {"a CR alone inside a field", signIn("X-Note: a\rb\r\nContent-Length: 2\r\n") + "{}", 400},
-        {"a NUL inside a field", signIn(QByteArray("X-Note: a\0b\r\n", 13)) + "{}", 400},
+        {"a CR alone inside a field", signInHead("X-Note: a\rb\r\nContent-Length: 2\r\n") + "{}", 400},
+        {"a NUL inside a field", signInHead(QByteArray("X-Note: a\0b\r\n", 13)) + "{}", 400},
         {"an asterisk target", "OPTIONS * HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 400},
         {"a head past its cap",
          "GET /rest/v1/ HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Big: " + QByteArray(70 * 1024, 'h') +
@@ -120,7 +120,7 @@ TEST(HostileClients, KeyAndBucketAreJudgedBeforeAnyBodyIsTaken) {
          "POST /storage/v1/object/nothing-here/a/b.jpg HTTP/1.1\r\nHost: 127.0.0.1\r\n" + key() +
              "Authorization: Bearer " + someone.accessToken.toUtf8() + "\r\n" + announce + "\r\n",
          404, "Bucket not found"},
-        {"no key for a sign-in", signIn("Content-Length: 2\r\nExpect: 100-continue\r\n")
+        {"no key for a sign-in", signInHead("Content-Length: 2\r\nExpect: 100-continue\r\n")
                                      .replace(key(), ""),
          401, "No API key found in request"},
     };

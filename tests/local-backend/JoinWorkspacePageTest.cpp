@@ -12,7 +12,7 @@ using namespace lbtest;
 
 namespace {
 
-const QString kPage = QStringLiteral("/account/join");
+const QString kJoinPage = QStringLiteral("/account/join");
 
 HttpReply rpc(const TestAccount& caller, const QString& function, const QJsonObject& args) {
     return TestBackend::requestJson("POST", "/rest/v1/rpc/" + function, args, as(caller));
@@ -33,13 +33,13 @@ Invitation invite(const TestAccount& owner, const QString& workspace, const QStr
                              {"invite_role", role},
                              {"expires_days", 7}});
     EXPECT_EQ(r.status, 200) << describe(r).toStdString();
-    const QString link = mailedLink(email, kPage);
+    const QString link = mailedLink(email, kJoinPage);
     return {workspace, email, link, r.object().value("id").toString()};
 }
 
 HttpReply submit(const HttpReply& page, const QString& action, const QString& email,
                  const QString& password) {
-    return postForm(kPage, {{"token", formField(page, "token")},
+    return postForm(kJoinPage, {{"token", formField(page, "token")},
                             {"form_key", formField(page, "form_key")},
                             {"email", email},
                             {"password", password},
@@ -69,9 +69,8 @@ std::pair<TestAccount, QString> newOwner(const QString& workspaceName) {
     return {owner, workspace};
 }
 
-TestAccount signIn(const QString& email, const QString& password) {
-    const HttpReply r = TestBackend::requestJson("POST", "/auth/v1/token?grant_type=password",
-                                                 {{"email", email}, {"password", password}});
+TestAccount signInMember(const QString& email, const QString& password) {
+    const HttpReply r = signIn(email, password);
     EXPECT_EQ(r.status, 200) << describe(r).toStdString();
     TestAccount account;
     account.email = email;
@@ -112,7 +111,7 @@ TEST(JoinWorkspacePage, ANewAccountJoinsInTheInvitedRoleOnce) {
     ASSERT_EQ(joined.status, 200) << describe(joined).toStdString();
     EXPECT_TRUE(joined.body.contains("Site Lead"));
 
-    const TestAccount member = signIn(invitation.email, "joining-1");
+    const TestAccount member = signInMember(invitation.email, "joining-1");
     EXPECT_EQ(roleOf(member, workspace), "site_lead");
     EXPECT_EQ(status(invitation, owner), "accepted");
 
@@ -201,7 +200,7 @@ TEST(JoinWorkspacePage, ExpiredRevokedAndForgedLinksJoinNobody) {
     // A real invitation's id with a made-up secret is no invitation at all.
     const Invitation live = invite(owner, workspace, "member");
     const HttpReply forged =
-        rawRequest("GET", (kPage + "?token=" + live.id + "." + QString(64, 'a')).toUtf8(), {});
+        rawRequest("GET", (kJoinPage + "?token=" + live.id + "." + QString(64, 'a')).toUtf8(), {});
     EXPECT_EQ(forged.status, 404);
     EXPECT_FALSE(forged.body.contains("Refusals"));
 }
@@ -211,7 +210,7 @@ TEST(JoinWorkspacePage, RefusesFormsPostedFromOtherSites) {
     const Invitation invitation = invite(owner, workspace, "admin");
     const HttpReply page = openPage(invitation.link);
     ASSERT_EQ(page.status, 200);
-    const HttpReply r = postForm(kPage,
+    const HttpReply r = postForm(kJoinPage,
                                  {{"token", formField(page, "token")},
                                   {"form_key", formField(page, "form_key")},
                                   {"email", invitation.email},

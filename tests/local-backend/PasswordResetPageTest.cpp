@@ -13,28 +13,23 @@ using namespace lbtest;
 
 namespace {
 
-const QString kPage = QStringLiteral("/account/reset-password");
+const QString kResetPage = QStringLiteral("/account/reset-password");
 
 QString askForReset(const TestAccount& account) {
     const HttpReply r =
         TestBackend::requestJson("POST", "/auth/v1/recover", {{"email", account.email}});
     EXPECT_EQ(r.status, 200) << describe(r).toStdString();
-    return mailedLink(account.email, kPage);
+    return mailedLink(account.email, kResetPage);
 }
 
 HttpReply choose(const HttpReply& page, const QString& password, const QString& repeat,
                  const Headers& headers = {}) {
-    return postForm(kPage,
+    return postForm(kResetPage,
                     {{"token", formField(page, "token")},
                      {"form_key", formField(page, "form_key")},
                      {"password", password},
                      {"repeat", repeat}},
                     headers);
-}
-
-HttpReply signIn(const QString& email, const QString& password) {
-    return TestBackend::requestJson("POST", "/auth/v1/token?grant_type=password",
-                                    {{"email", email}, {"password", password}});
 }
 
 TEST(PasswordResetPage, SetsTheNewPasswordOnceAndEndsTheOtherSessions) {
@@ -98,7 +93,7 @@ TEST(PasswordResetPage, RefusesExpiredForgedAndSupersededLinks) {
     for (const Case& c : malformed) {
         SCOPED_TRACE(c.what);
         const HttpReply r =
-            rawRequest("GET", (kPage + "?token=" + QUrl::toPercentEncoding(c.token)).toUtf8(), {});
+            rawRequest("GET", (kResetPage + "?token=" + QUrl::toPercentEncoding(c.token)).toUtf8(), {});
         EXPECT_EQ(r.status, c.status);
         EXPECT_FALSE(r.body.contains("<script>alert")) << "the token is never echoed raw";
     }
@@ -143,7 +138,7 @@ TEST(PasswordResetPage, RefusesFormsPostedFromOtherSites) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const HttpReply r = postForm(kPage,
+        const HttpReply r = postForm(kResetPage,
                                      {{"token", formField(page, "token")},
                                       {"form_key", c.formKey},
                                       {"password", "hijacked-1"},

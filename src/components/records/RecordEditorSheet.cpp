@@ -23,7 +23,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kSheetWidth = 520;
+constexpr int kRecordSheetWidth = 520;
 constexpr int kMargin = 24;
 constexpr int kSpacing = 16;
 // Room for the form and a row of photos before the body scrolls.
@@ -98,7 +98,7 @@ RecordEditorSheet::RecordEditorSheet(const QString& title, const QString& confir
     buttons->addWidget(m_confirm);
     m_column->addLayout(buttons);
 
-    setSheetWidth(kSheetWidth);
+    setSheetWidth(kRecordSheetWidth);
 
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_confirm, &QPushButton::clicked, this, [this] {

@@ -14,7 +14,7 @@
 #include <QPlainTextEdit>
 
 namespace {
-constexpr int kSheetWidth = 600;
+constexpr int kAssetSheetWidth = 600;
 } // namespace
 
 const QStringList& AssetEditorSheet::deviceTypes() {
@@ -34,7 +34,7 @@ AssetEditorSheet::AssetEditorSheet(std::optional<Asset> existing, const QList<Si
       m_model(new QLineEdit(this)), m_serial(new QLineEdit(this)), m_ip(new QLineEdit(this)),
       m_location(new QLineEdit(this)), m_site(new SitePicker(this)),
       m_status(new ElidingComboBox(this)) {
-    setSheetWidth(kSheetWidth);
+    setSheetWidth(kAssetSheetWidth);
     m_type->setObjectName(QStringLiteral("assetTypePicker"));
     m_model->setObjectName(QStringLiteral("assetModelField"));
     m_serial->setObjectName(QStringLiteral("assetSerialField"));

@@ -18,7 +18,7 @@
 #include <QPlainTextEdit>
 
 namespace {
-constexpr int kSheetWidth = 600;
+constexpr int kPunchSheetWidth = 600;
 constexpr int kNotesMinHeight = 70;
 constexpr int kDefaultDueInDays = 7;
 } // namespace
@@ -34,7 +34,7 @@ PunchEditorSheet::PunchEditorSheet(std::optional<PunchItem> existing, const QLis
       m_assignee(new QLineEdit(this)),
       m_hasDueDate(new QCheckBox(QStringLiteral("Has due date"), this)),
       m_dueDate(new QDateEdit(this)) {
-    setSheetWidth(kSheetWidth);
+    setSheetWidth(kPunchSheetWidth);
     m_title->setObjectName(QStringLiteral("punchTitleField"));
     m_category->setObjectName(QStringLiteral("punchCategoryField"));
     m_priority->setObjectName(QStringLiteral("punchPriorityPicker"));

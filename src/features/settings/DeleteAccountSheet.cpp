@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kSheetWidth = 460;
+constexpr int kDeleteSheetWidth = 460;
 constexpr int kMargin = 24;
 constexpr int kSpacing = 16;
 constexpr int kIconSize = 22;
@@ -32,7 +32,7 @@ DeleteAccountSheet::DeleteAccountSheet(const QString& email, QWidget* parent) : 
     // The height follows the wrapped warning; a strut holds the width.
     column->setSizeConstraint(QLayout::SetMinAndMaxSize);
     column->addSpacerItem(
-        new QSpacerItem(kSheetWidth - 2 * kMargin, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+        new QSpacerItem(kDeleteSheetWidth - 2 * kMargin, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);

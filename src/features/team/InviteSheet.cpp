@@ -8,14 +8,14 @@
 #include <QLineEdit>
 
 namespace {
-constexpr int kSheetWidth = 460;
+constexpr int kInviteSheetWidth = 460;
 } // namespace
 
 InviteSheet::InviteSheet(QWidget* parent)
     : RecordEditorSheet(QStringLiteral("Invite to Workspace"), QStringLiteral("Send Invite"),
                         parent),
       m_email(new QLineEdit(this)), m_role(new QComboBox(this)) {
-    setSheetWidth(kSheetWidth);
+    setSheetWidth(kInviteSheetWidth);
     m_email->setObjectName(QStringLiteral("inviteEmailField"));
     m_role->setObjectName(QStringLiteral("inviteRolePicker"));
     for (const Role role : invitableRoles())

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 
 namespace {
-constexpr int kSheetWidth = 480;
+constexpr int kMemberSheetWidth = 480;
 } // namespace
 
 TeamMemberEditorSheet::TeamMemberEditorSheet(std::optional<TeamMember> existing, AppState* state,
@@ -21,7 +21,7 @@ TeamMemberEditorSheet::TeamMemberEditorSheet(std::optional<TeamMember> existing,
       m_existing(std::move(existing)), m_state(state), m_name(new QLineEdit(this)),
       m_email(new QLineEdit(this)), m_phone(new QLineEdit(this)),
       m_role(new ElidingComboBox(this)) {
-    setSheetWidth(kSheetWidth);
+    setSheetWidth(kMemberSheetWidth);
     m_name->setObjectName(QStringLiteral("memberNameField"));
     m_email->setObjectName(QStringLiteral("memberEmailField"));
     m_phone->setObjectName(QStringLiteral("memberPhoneField"));

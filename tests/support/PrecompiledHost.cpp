@@ -1,2 +1,0 @@
-// Compiles nothing of its own: the target it belongs to exists to build the
-// precompiled headers that the test programs share.
