@@ -41,21 +41,24 @@ TEST(RecoveryTiming, AnUnknownAddressTakesAsLongAsAKnownOne) {
     // A leak shows in every round (skipping the work for an unknown address
     // made it five to seven times faster); on a busy machine one round in a
     // few strays past the bound by chance, so a round within it settles it.
+    // Enough pairs that a median settles on the steady difference rather than
+    // on a few requests that met a busy moment.
+    constexpr int kPairs = 31;
     double ratio = 0;
     for (int round = 1; round <= 3; ++round) {
         // Interleaved, so a change in the machine's load weighs on both alike.
         std::vector<double> known;
         std::vector<double> unknown;
-        for (int i = 0; i < 15; ++i) {
+        for (int i = 0; i < kPairs; ++i) {
             known.push_back(timeRecovery(account.email));
             unknown.push_back(timeRecovery(TestBackend::uniqueEmail("nobody")));
         }
         const double knownMs = median(known);
         const double unknownMs = median(unknown);
         ratio = std::max(knownMs, unknownMs) / std::min(knownMs, unknownMs);
-        std::printf("recovery, round %d, median of 15: known address %.2f ms, unknown address "
+        std::printf("recovery, round %d, median of %d: known address %.2f ms, unknown address "
                     "%.2f ms, ratio %.2f\n",
-                    round, knownMs, unknownMs, ratio);
+                    round, kPairs, knownMs, unknownMs, ratio);
         if (ratio <= 1.2)
             break;
     }
