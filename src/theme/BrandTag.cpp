@@ -50,6 +50,7 @@ void BrandTag::paintEvent(QPaintEvent*) {
     p.setBrush(fill);
     p.drawRoundedRect(shape, radius, radius);
     p.setPen(color);
-    p.drawText(rect().adjusted(tagHorizontalInset, tagVerticalInset, -tagHorizontalInset, -tagVerticalInset),
+    p.drawText(rect().adjusted(tagHorizontalInset, tagVerticalInset, -tagHorizontalInset,
+                               -tagVerticalInset),
                Qt::AlignCenter | Qt::TextSingleLine, displayText());
 }

@@ -36,7 +36,8 @@ QFont StatusPill::pillFont() {
 
 QSize StatusPill::sizeFor(const QString& label) {
     const QFontMetrics fm(pillFont());
-    return {fm.horizontalAdvance(label) + 2 * pillHorizontalInset, fm.height() + 2 * pillVerticalInset};
+    return {fm.horizontalAdvance(label) + 2 * pillHorizontalInset,
+            fm.height() + 2 * pillVerticalInset};
 }
 
 void StatusPill::paint(QPainter& p, const QRectF& shape, const QString& label,
@@ -51,7 +52,8 @@ void StatusPill::paint(QPainter& p, const QRectF& shape, const QString& label,
     p.setBrush(fill);
     p.drawRoundedRect(shape, radius, radius);
     p.setPen(color);
-    p.drawText(shape.adjusted(pillHorizontalInset, pillVerticalInset, -pillHorizontalInset, -pillVerticalInset),
+    p.drawText(shape.adjusted(pillHorizontalInset, pillVerticalInset, -pillHorizontalInset,
+                              -pillVerticalInset),
                Qt::AlignCenter | Qt::TextSingleLine, label);
     p.restore();
 }

@@ -49,16 +49,16 @@ TEST(HostileClients, AmbiguousOrMalformedRequestsAreRefusedAndCutOff) {
         {"a blank before the colon", signInHead("Content-Length : 2\r\n") + "{}", 400},
         {"a folded header line", signInHead("X-Note: one\r\n two\r\nContent-Length: 2\r\n") + "{}",
          400},
-        {"chunked twice", signInHead("Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n") +
-                              "2\r\n{}\r\n0\r\n\r\n",
+        {"chunked twice",
+         signInHead("Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n") +
+             "2\r\n{}\r\n0\r\n\r\n",
          400},
         {"chunks and a length",
          signInHead("Transfer-Encoding: chunked\r\nContent-Length: 2\r\n") + "2\r\n{}\r\n0\r\n\r\n",
          400},
         {"a coding with no end", signInHead("Transfer-Encoding: gzip\r\n") + "{}", 400},
-        {"a coding the server lacks", signInHead("Transfer-Encoding: gzip, chunked\r\n") +
-                                          "2\r\n{}\r\n0\r\n\r\n",
-         501},
+        {"a coding the server lacks",
+         signInHead("Transfer-Encoding: gzip, chunked\r\n") + "2\r\n{}\r\n0\r\n\r\n", 501},
         {"chunks from an HTTP/1.0 client",
          "POST /auth/v1/token?grant_type=password HTTP/1.0\r\n" + key() +
              "Transfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n",
@@ -75,7 +75,8 @@ TEST(HostileClients, AmbiguousOrMalformedRequestsAreRefusedAndCutOff) {
         {"no Host", "GET /rest/v1/ HTTP/1.1\r\n" + key() + "\r\n", 400},
         {"two Hosts", "GET /rest/v1/ HTTP/1.1\r\nHost: a\r\nHost: b\r\n" + key() + "\r\n", 400},
         {"lines ending in LF alone", "GET /rest/v1/ HTTP/1.1\nHost: 127.0.0.1\n\n", 400},
-        {"a CR alone inside a field", signInHead("X-Note: a\rb\r\nContent-Length: 2\r\n") + "{}", 400},
+        {"a CR alone inside a field", signInHead("X-Note: a\rb\r\nContent-Length: 2\r\n") + "{}",
+         400},
         {"a NUL inside a field", signInHead(QByteArray("X-Note: a\0b\r\n", 13)) + "{}", 400},
         {"an asterisk target", "OPTIONS * HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 400},
         {"a head past its cap",
@@ -113,16 +114,17 @@ TEST(HostileClients, KeyAndBucketAreJudgedBeforeAnyBodyIsTaken) {
         int status;
         const char* message;
     } cases[] = {
-        {"no key", "POST /storage/v1/object/photos/a/b.jpg HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
-                       announce + "\r\n",
+        {"no key",
+         "POST /storage/v1/object/photos/a/b.jpg HTTP/1.1\r\nHost: 127.0.0.1\r\n" + announce +
+             "\r\n",
          401, "No API key found in request"},
         {"a bucket that does not exist",
          "POST /storage/v1/object/nothing-here/a/b.jpg HTTP/1.1\r\nHost: 127.0.0.1\r\n" + key() +
              "Authorization: Bearer " + someone.accessToken.toUtf8() + "\r\n" + announce + "\r\n",
          404, "Bucket not found"},
-        {"no key for a sign-in", signInHead("Content-Length: 2\r\nExpect: 100-continue\r\n")
-                                     .replace(key(), ""),
-         401, "No API key found in request"},
+        {"no key for a sign-in",
+         signInHead("Content-Length: 2\r\nExpect: 100-continue\r\n").replace(key(), ""), 401,
+         "No API key found in request"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -40,10 +40,10 @@ Invitation invite(const TestAccount& owner, const QString& workspace, const QStr
 HttpReply submit(const HttpReply& page, const QString& action, const QString& email,
                  const QString& password) {
     return postForm(kJoinPage, {{"token", formField(page, "token")},
-                            {"form_key", formField(page, "form_key")},
-                            {"email", email},
-                            {"password", password},
-                            {"action", action}});
+                                {"form_key", formField(page, "form_key")},
+                                {"email", email},
+                                {"password", password},
+                                {"action", action}});
 }
 
 QString status(const Invitation& invitation, const TestAccount& reader) {

@@ -92,8 +92,8 @@ TEST(PasswordResetPage, RefusesExpiredForgedAndSupersededLinks) {
     };
     for (const Case& c : malformed) {
         SCOPED_TRACE(c.what);
-        const HttpReply r =
-            rawRequest("GET", (kResetPage + "?token=" + QUrl::toPercentEncoding(c.token)).toUtf8(), {});
+        const HttpReply r = rawRequest(
+            "GET", (kResetPage + "?token=" + QUrl::toPercentEncoding(c.token)).toUtf8(), {});
         EXPECT_EQ(r.status, c.status);
         EXPECT_FALSE(r.body.contains("<script>alert")) << "the token is never echoed raw";
     }

@@ -31,8 +31,8 @@ DeleteAccountSheet::DeleteAccountSheet(const QString& email, QWidget* parent) : 
     column->setSpacing(kSpacing);
     // The height follows the wrapped warning; a strut holds the width.
     column->setSizeConstraint(QLayout::SetMinAndMaxSize);
-    column->addSpacerItem(
-        new QSpacerItem(kDeleteSheetWidth - 2 * kMargin, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    column->addSpacerItem(new QSpacerItem(kDeleteSheetWidth - 2 * kMargin, 0, QSizePolicy::Fixed,
+                                          QSizePolicy::Minimum));
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
