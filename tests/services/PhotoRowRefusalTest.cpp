@@ -19,8 +19,8 @@
 
 namespace {
 
-const QUuid kOrg("{11111111-2222-4333-8444-555555555555}");
-const QUuid kAsset("{aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee}");
+const QUuid kPhotoOrg("{11111111-2222-4333-8444-555555555555}");
+const QUuid kPhotoAsset("{aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee}");
 
 TEST(PhotoRowRefusal, TheStoredFileGoesOnlyWhenNoRowWasStored) {
     const struct {
@@ -66,11 +66,12 @@ TEST(PhotoRowRefusal, TheStoredFileGoesOnlyWhenNoRowWasStored) {
         });
         PhotosService photos(*f.client);
         try {
-            run(photos.upload(kOrg, Photo::EntityType::asset, kAsset, file));
+            run(photos.upload(kPhotoOrg, Photo::EntityType::asset, kPhotoAsset, file));
             ADD_FAILURE() << "the upload succeeded";
         } catch (const Error& error) {
-            if (!c.error.isEmpty())
+            if (!c.error.isEmpty()) {
                 EXPECT_EQ(error.description(), c.error) << "the row's failure, unchanged";
+            }
         }
 
         ASSERT_FALSE(storedKey.isEmpty()) << "the file went up first";

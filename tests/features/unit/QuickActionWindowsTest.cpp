@@ -75,11 +75,14 @@ TEST_F(QuickActionWindowsTest, AShortcutActsInTheWindowItWasPressedIn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The first window's screen is made before the second window, so it
+        // hears of the command first.
         first = openWindow();
-        second = openWindow();
-        ASSERT_TRUE(shellOf(first.get()) && shellOf(second.get()));
+        ASSERT_TRUE(shellOf(first.get()));
         shellOf(first.get())->select(c.firstShows);
         drainEvents();
+        second = openWindow();
+        ASSERT_TRUE(shellOf(second.get()));
 
         second->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(second.get()));
