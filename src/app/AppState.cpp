@@ -27,6 +27,9 @@ struct AppState::Private {
     std::optional<OrganizationMember> membership;
     AppTheme theme = AppTheme::System;
     std::optional<QuickAction> pendingQuickAction;
+    // The window the pending action is meant for; null for any window.
+    const QObject* quickActionWindow = nullptr;
+    QMetaObject::Connection quickActionWindowGone;
     bool isRefreshing = false;
     std::optional<QString> lastError;
 
@@ -128,11 +131,33 @@ void AppState::setTheme(AppTheme theme) {
     Q_EMIT themeChanged(theme);
 }
 
-void AppState::setPendingQuickAction(std::optional<QuickAction> action) {
-    if (action == d->pendingQuickAction)
+void AppState::setPendingQuickAction(std::optional<QuickAction> action, const QObject* window) {
+    if (!action)
+        window = nullptr;
+    if (action == d->pendingQuickAction && window == d->quickActionWindow)
         return;
+    disconnect(d->quickActionWindowGone);
     d->pendingQuickAction = action;
+    d->quickActionWindow = window;
+    if (window) {
+        // Left pending, it would open an editor in whichever window next
+        // shows the matching screen.
+        d->quickActionWindowGone = connect(window, &QObject::destroyed, this, [this] {
+            d->quickActionWindow = nullptr;
+            setPendingQuickAction(std::nullopt);
+        });
+    }
     Q_EMIT pendingQuickActionChanged();
+}
+
+std::optional<QuickAction> AppState::pendingQuickActionFor(const QObject* object) const {
+    if (!d->pendingQuickAction || !d->quickActionWindow)
+        return d->pendingQuickAction;
+    for (const QObject* o = object; o != nullptr; o = o->parent()) {
+        if (o == d->quickActionWindow)
+            return d->pendingQuickAction;
+    }
+    return std::nullopt;
 }
 
 void AppState::setLastError(std::optional<QString> error) {

@@ -62,7 +62,14 @@ public:
     // The settings screen stores the workspace the backend returned after a rename.
     void setOrganization(std::optional<Organization> organization);
     void setTheme(AppTheme theme);
-    void setPendingQuickAction(std::optional<QuickAction> action);
+    // `window` is the window whose menu or shortcut asked for the action:
+    // only the shell and screens inside it answer it, so the other windows
+    // stay where they are. Without one, whichever window answers first does.
+    // An action meant for a window that closes before answering it lapses.
+    void setPendingQuickAction(std::optional<QuickAction> action,
+                               const QObject* window = nullptr);
+    // The pending action when it is meant for the window that holds `object`.
+    std::optional<QuickAction> pendingQuickActionFor(const QObject* object) const;
     void setLastError(std::optional<QString> error);
 
     AuthClient& auth() const;

@@ -48,8 +48,9 @@ QWidget* WindowFactory::showPreferences() {
 void WindowFactory::buildMenus(QMenuBar* bar, QWidget* window) {
     AppServices& services = m_services;
     AppState* state = services.state;
-    auto quick = [state](QuickAction action) {
-        return [state, action] { state->setPendingQuickAction(action); };
+    // Meant for this window only: the shell and screens of the others ignore it.
+    auto quick = [state, window](QuickAction action) {
+        return [state, window, action] { state->setPendingQuickAction(action, window); };
     };
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));

@@ -19,9 +19,9 @@ PhotoGalleryViewModel::PhotoGalleryViewModel(PhotosService& service, QUuid organ
       m_uploads(uploads ? uploads : new PhotoUploads(this)) {
     connect(m_uploads, &PhotoUploads::uploaded, this, &PhotoGalleryViewModel::takeUploaded);
     connect(m_uploads, &PhotoUploads::failed, this,
-            [this](const QUuid& id, const QString& description) {
+            [this](const QUuid& id, const QString& message) {
                 if (m_entityId == id)
-                    setError(description);
+                    setError(message);
             });
     connect(m_uploads, &PhotoUploads::runFinished, this, [this](const QUuid& id) {
         if (m_entityId == id)

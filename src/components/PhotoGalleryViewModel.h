@@ -67,7 +67,8 @@ public:
     // Reads the list unless a read was already started for this record.
     void loadIfNeeded();
     // Uploads the files one after another; each new photo goes first. A file
-    // that fails leaves its text in `error` and the run goes on with the next.
+    // that fails does not stop the run; `error` then names every file of the
+    // run that has failed, each with its reason.
     // Completes when the run has ended, even if this gallery has gone by then.
     QCoro::Task<void> upload(QStringList filePaths);
     // Removes the photo's file and row; on success its tile goes.

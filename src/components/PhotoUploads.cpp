@@ -1,6 +1,7 @@
 #include "components/PhotoUploads.h"
 
 #include "app/ReadableDescription.h"
+#include "components/UploadFailureMessage.h"
 #include "services/PhotosService.h"
 
 #include <QFileInfo>
@@ -27,6 +28,7 @@ QCoro::Task<void> PhotoUploads::start(PhotosService& service, QUuid organization
                                       QStringList filePaths) {
     QPointer<PhotoUploads> self(this);
     ++m_running[entityId];
+    QList<FailedUpload> failures;
     for (const QString& path : filePaths) {
         std::optional<Photo> stored;
         std::exception_ptr failure;
@@ -38,13 +40,19 @@ QCoro::Task<void> PhotoUploads::start(PhotosService& service, QUuid organization
         // Whoever would hear of it is gone; the remaining files still go up.
         if (!self)
             continue;
-        if (stored)
+        if (stored) {
             reportUploaded(entityId, *stored);
-        else
-            reportFailed(entityId, path, readableDescription(failure));
+        } else {
+            failures.append({QFileInfo(path).fileName(), readableDescription(failure)});
+            reportFailed(entityId, failures);
+        }
     }
-    if (self)
-        finishRun(entityId);
+    if (!self)
+        co_return;
+    // An editor that watched the whole run has shown every failure as it came.
+    if (!failures.isEmpty() && m_watchers.value(entityId) <= 0)
+        Q_EMIT unwatchedFailure(uploadFailureMessage(failures));
+    finishRun(entityId);
 }
 
 void PhotoUploads::watch(const QUuid& entityId) {
@@ -63,15 +71,9 @@ void PhotoUploads::reportUploaded(const QUuid& entityId, const Photo& photo) {
     Q_EMIT uploaded(entityId, photo);
 }
 
-void PhotoUploads::reportFailed(const QUuid& entityId, const QString& filePath,
-                                const QString& description) {
-    if (m_watchers.value(entityId) > 0) {
-        Q_EMIT failed(entityId, description);
-        return;
-    }
-    // Its editor is closed: name the file, since nothing else says which.
-    Q_EMIT unwatchedFailure(QStringLiteral("\u201C%1\u201D was not uploaded: %2")
-                                .arg(QFileInfo(filePath).fileName(), description));
+void PhotoUploads::reportFailed(const QUuid& entityId, const QList<FailedUpload>& failures) {
+    if (m_watchers.value(entityId) > 0)
+        Q_EMIT failed(entityId, uploadFailureMessage(failures));
 }
 
 void PhotoUploads::finishRun(const QUuid& entityId) {

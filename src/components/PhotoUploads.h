@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/UploadFailureMessage.h"
 #include "models/Photo.h"
 
 #include <QHash>
@@ -45,16 +46,18 @@ public:
 
 Q_SIGNALS:
     void uploaded(const QUuid& entityId, const Photo& photo);
-    // A failed file of a watched record: the readable description.
-    void failed(const QUuid& entityId, const QString& description);
+    // A file of a watched record's run failed: a message naming every file
+    // of the run that has failed so far, each with its reason.
+    void failed(const QUuid& entityId, const QString& message);
     // A run for the record ended.
     void runFinished(const QUuid& entityId);
-    // A failed file nobody is watching: a sentence that names the file.
+    // A run ended with failures while nobody watched its record: one message
+    // naming every file of the run that was not uploaded, with its reason.
     void unwatchedFailure(const QString& message);
 
 private:
     void reportUploaded(const QUuid& entityId, const Photo& photo);
-    void reportFailed(const QUuid& entityId, const QString& filePath, const QString& description);
+    void reportFailed(const QUuid& entityId, const QList<FailedUpload>& failures);
     void finishRun(const QUuid& entityId);
 
     QHash<QUuid, int> m_running;

@@ -1,5 +1,7 @@
 #include "services/PhotosService.h"
 
+#include "backend/BackendErrors.h"
+#include "errors/TWError.h"
 #include "models/JsonWriter.h"
 #include "models/UploadLimits.h"
 #include "services/FileReadError.h"
@@ -11,6 +13,8 @@
 #include <QStringList>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <exception>
+#include <optional>
 #include <variant>
 
 namespace {
@@ -24,6 +28,23 @@ ReadOutcome readOutcome(const QString& filePath) {
         return PhotosService::readFile(filePath);
     } catch (const FileReadError& error) {
         return error;
+    }
+}
+
+// Whether a failed row insert certainly stored nothing: the backend refused
+// it (a 4xx answer) or answered without the row. A server error, a lost
+// connection or a stored row that does not decode leave that open.
+bool rowWasRefused(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const DatabaseError& error) {
+        return error.status() >= 400 && error.status() < 500;
+    } catch (const HttpError& error) {
+        return error.status() >= 400 && error.status() < 500;
+    } catch (const TWError& error) {
+        return error.kind() == TWError::Kind::EmptyResponse;
+    } catch (...) {
+        return false;
     }
 }
 
@@ -104,7 +125,30 @@ QCoro::Task<Photo> PhotosService::upload(QUuid organizationId, Photo::EntityType
                                                contentType(fileName));
 
     PhotoInsert row{organizationId, path, fileName, entityType, entityId};
-    co_return co_await m_table.create(std::move(row));
+    std::optional<Photo> stored;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<Photo> inserting = m_table.create(std::move(row));
+        stored = co_await std::move(inserting);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return *stored;
+    // A file whose row the backend refused is listed nowhere and nothing
+    // would ever remove it. Where the row may have been stored after all, the
+    // file stays: a listed photo must keep its file.
+    if (rowWasRefused(failure)) {
+        try {
+            const QStringList paths{path};
+            QCoro::Task<void> removing = m_table.client().storage().remove(kBucket, paths);
+            co_await std::move(removing);
+        } catch (...) {
+            // The row's refusal is what the user must hear of; a removal the
+            // storage refuses as well (the session has ended) changes nothing.
+        }
+    }
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<QList<Photo>> PhotosService::list(QUuid organizationId, Photo::EntityType entityType,

@@ -28,6 +28,7 @@ public:
 
     // Reads the file off the main thread (refusing one over the upload limit
     // before reading it whole), stores it under a new path and writes its row.
+    // When the backend refuses the row, the stored file is removed again.
     virtual QCoro::Task<Photo> upload(QUuid organizationId, Photo::EntityType entityType,
                                       QUuid entityId, QString filePath);
     // The record's photos, newest first.

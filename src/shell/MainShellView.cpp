@@ -123,7 +123,8 @@ void MainShellView::select(Destination destination) {
 void MainShellView::onQuickActionChanged() {
     if (!m_state)
         return;
-    const std::optional<QuickAction> action = m_state->pendingQuickAction();
+    // Another window's command leaves this one where it is.
+    const std::optional<QuickAction> action = m_state->pendingQuickActionFor(this);
     if (!action)
         return;
     switch (*action) {

@@ -104,6 +104,83 @@ TEST(PhotosService, UploadedPhotoIsListedSignedDownloadedIntactAndDeleted) {
     EXPECT_EQ(storedObjects(second.storagePath), 1);
 }
 
+// While it lives, the backend refuses a photo row of the workspace whose asset
+// is gone, as a rule of the backend may. Only this workspace's rows: other
+// tests share the database.
+class RefusePhotosOfDeletedAssets {
+public:
+    explicit RefusePhotosOfDeletedAssets(const QUuid& organizationId)
+        : m_name(QStringLiteral("refuse_photos_") +
+                 organizationId.toString(QUuid::Id128)) {
+        sql(QStringLiteral("create function public.%1() returns trigger language plpgsql as $$"
+                           " begin"
+                           "   if new.organization_id = '%2' and new.entity_type = 'asset'"
+                           "      and not exists (select 1 from public.assets a"
+                           "                      where a.id = new.entity_id) then"
+                           "     raise exception 'The asset was deleted.' using errcode = 'P0001';"
+                           "   end if;"
+                           "   return new;"
+                           " end $$")
+                .arg(m_name, idText(organizationId))
+                .toUtf8()
+                .constData());
+        sql(QStringLiteral("create trigger %1 before insert on public.photos"
+                           " for each row execute function public.%1()")
+                .arg(m_name)
+                .toUtf8()
+                .constData());
+    }
+    ~RefusePhotosOfDeletedAssets() {
+        const QByteArray dropTrigger =
+            QStringLiteral("drop trigger if exists %1 on public.photos").arg(m_name).toUtf8();
+        const QByteArray dropFunction =
+            QStringLiteral("drop function if exists public.%1()").arg(m_name).toUtf8();
+        sql(dropTrigger.constData());
+        sql(dropFunction.constData());
+    }
+
+private:
+    QString m_name;
+};
+
+// The asset is deleted (by someone else) while its editor is open, and a photo
+// is then added to it: the file goes up, the row is refused, and the file must
+// not stay behind where nothing lists or removes it.
+TEST(PhotosService, AFileWhoseRowIsRefusedIsRemovedAgain) {
+    Owner owner = newOwner(QStringLiteral("refused"));
+    const QUuid org = owner.orgId();
+    const Site site =
+        run(SitesService(owner.client()).create(SiteInsert{org, "Yard", "", Site::Status::active}));
+    AssetsService assets(owner.client());
+    const Asset asset = run(
+        assets.create(AssetInsert{org, site.id, "Cam", "", "", "", "", Asset::Status::pending, ""}));
+    run(assets.remove(asset.id));
+    const RefusePhotosOfDeletedAssets rule(org);
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("late.jpg")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("jpeg");
+    file.close();
+    EXPECT_THROW(run(PhotosService(owner.client())
+                         .upload(org, Photo::EntityType::asset, asset.id, file.fileName())),
+                 Error);
+
+    const QString folder = json::uuidText(org) + QStringLiteral("/asset/") +
+                           json::uuidText(asset.id) + u'/';
+    EXPECT_EQ(sql("select count(*) from storage.objects where bucket_id = 'photos'"
+                  " and starts_with(name, $1)",
+                  {folder})
+                  .first()
+                  .toInt(),
+              0)
+        << "the stored file is gone again";
+    EXPECT_EQ(sql("select count(*) from public.photos where entity_id = $1", {idText(asset.id)})
+                  .first()
+                  .toInt(),
+              0);
+}
+
 TEST(Isolation, AnotherWorkspaceSeesNoneOfTheFirstOnesRows) {
     Owner first = newOwner(QStringLiteral("first"));
     const QUuid org = first.orgId();

@@ -246,7 +246,7 @@ TEST_F(PhotoGalleryTest, CancelledPickerDoesNothing) {
     EXPECT_TRUE(photos.uploadedPaths.isEmpty());
 }
 
-// One bad file in a run: its text shows, the files after it still go up. The
+// One bad file in a run: its name and reason show, the files after it still go up. The
 // oversized file is refused by the services' size check before it is read.
 TEST_F(PhotoGalleryTest, AFailingFileShowsItsErrorAndTheRunGoesOn) {
     const QString oversized = file("huge.jpg", UploadLimits::kMaxFileBytes + 1);
@@ -268,9 +268,13 @@ TEST_F(PhotoGalleryTest, AFailingFileShowsItsErrorAndTheRunGoesOn) {
         QStringList files;
         QString error;
     } cases[] = {
-        {"picked, backend refuses", {first, rejected, last}, photos.failing.value(rejected)},
-        {"picked, over the cap", {first, oversized, last}, oversizedText},
-        {"dropped, over the cap", {first, oversized, last}, oversizedText},
+        {"picked, backend refuses", {first, rejected, last},
+         QStringLiteral("\u201Crejected.jpg\u201D was not uploaded: ") +
+             photos.failing.value(rejected)},
+        {"picked, over the cap", {first, oversized, last},
+         QStringLiteral("\u201Chuge.jpg\u201D was not uploaded: ") + oversizedText},
+        {"dropped, over the cap", {first, oversized, last},
+         QStringLiteral("\u201Chuge.jpg\u201D was not uploaded: ") + oversizedText},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);

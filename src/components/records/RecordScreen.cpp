@@ -215,7 +215,7 @@ void RecordScreen::updateContent() {
 
 void RecordScreen::handleQuickAction() {
     AppState* appState = state();
-    if (!appState || !m_quickAction || appState->pendingQuickAction() != m_quickAction)
+    if (!appState || !m_quickAction || appState->pendingQuickActionFor(this) != m_quickAction)
         return;
     openEditor(std::nullopt);
     appState->setPendingQuickAction(std::nullopt);

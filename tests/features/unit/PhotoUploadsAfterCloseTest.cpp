@@ -32,6 +32,7 @@ protected:
         asset = assetRecord(site.id, QStringLiteral("IP Camera"));
         asset.organizationId = organization.id;
         photos.failing.insert(file("rejected.jpg"), QStringLiteral("The bucket refused it"));
+        photos.failing.insert(file("rejected too.jpg"), QStringLiteral("The bucket refused it"));
     }
 
     QString file(const QString& name) {
@@ -50,8 +51,21 @@ protected:
         return sheet;
     }
 
+    // Three of the five fail, for two reasons: one cause twice, and a file
+    // that went away after it was picked.
     QStringList picked() {
-        return {file("a.jpg"), files.filePath(QStringLiteral("rejected.jpg")), file("b.jpg")};
+        return {file("a.jpg"), files.filePath(QStringLiteral("rejected.jpg")),
+                files.filePath(QStringLiteral("gone.jpg")), file("b.jpg"),
+                files.filePath(QStringLiteral("rejected too.jpg"))};
+    }
+
+    // Every failed file of the run named with its reason, a line per reason.
+    static QString expectedFailures() {
+        return QStringLiteral(
+            "\u201Crejected.jpg\u201D and \u201Crejected too.jpg\u201D were not uploaded: "
+            "The bucket refused it\n"
+            "\u201Cgone.jpg\u201D was not uploaded: The file \u201Cgone.jpg\u201D could not "
+            "be found. It may have been moved or deleted.");
     }
 
     static QStringList shownNames(const PhotoGallery* gallery) {
@@ -78,12 +92,18 @@ TEST_F(PhotoUploadsAfterCloseTest, EveryFileGoesUpAndAFailureShowsOnTheWindowsLi
 
     ASSERT_TRUE(waitUntil([&] { return !sheet; })) << "the cancelled sheet goes";
     ASSERT_TRUE(waitUntil([&] { return !shell->photoUploads()->isRunning(asset.id); }));
-    EXPECT_EQ(photos.uploadedPaths, (QStringList{files.at(0), files.at(2)}));
+    EXPECT_EQ(photos.uploadedPaths, (QStringList{files.at(0), files.at(3)}));
 
     ShellErrorLine* line = shell->errorLine();
     ASSERT_TRUE(line->isVisibleTo(shell)) << "a failure after the sheet went is not silent";
-    EXPECT_TRUE(line->text().contains(QStringLiteral("rejected.jpg")));
-    EXPECT_TRUE(line->text().contains(QStringLiteral("The bucket refused it")));
+    // Before, only the run's last failure was left on the line.
+    QLabel* shown = nullptr;
+    for (QLabel* label : line->findChildren<QLabel*>()) {
+        if (label->isVisible() && label->text().contains(expectedFailures()))
+            shown = label;
+    }
+    ASSERT_NE(shown, nullptr) << line->text().toStdString();
+    EXPECT_GE(shown->height(), 2 * shown->fontMetrics().lineSpacing()) << "both lines have room";
     // It lasts until the user dismisses it, even across screens.
     shell->select(Destination::cables);
     drainEvents();
@@ -115,7 +135,8 @@ TEST_F(PhotoUploadsAfterCloseTest, AnEditorReopenedDuringTheRunShowsItsPhotosAsT
     drainEvents();
     EXPECT_EQ(shownNames(again->gallery()), (QStringList{"b.jpg", "a.jpg"}));
     EXPECT_TRUE(again->gallery()->uploadingRow()->isHidden());
-    EXPECT_EQ(again->gallery()->errorLabel()->text(), QStringLiteral("The bucket refused it"));
+    EXPECT_EQ(again->gallery()->errorLabel()->text(), expectedFailures());
+    EXPECT_TRUE(again->gallery()->errorLabel()->isVisible());
     EXPECT_FALSE(shell->errorLine()->isVisibleTo(shell)) << "shown once, in the open editor";
     again->close();
 }

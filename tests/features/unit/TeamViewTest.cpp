@@ -89,6 +89,48 @@ TEST_F(TeamViewTest, WhatEachRoleIsOffered) {
     }
 }
 
+// The user's rights change while the roster stays as it was (a workspace
+// reload that brings another role): the "…" menus follow at once, both ways,
+// without the roster being read again.
+TEST_F(TeamViewTest, MemberMenusFollowTheRoleWhileTheRosterStaysTheSame) {
+    start(Role::fieldTech);
+    team.members.rows = {teamMember(QStringLiteral("Dana")), teamMember(QStringLiteral("Eli"))};
+    auto* view = loaded();
+    MembersCard* card = view->membersCard();
+    // Buttons on screen: shown, and not clipped away inside the card.
+    const auto shownMenuButtons = [&] {
+        int shown = 0;
+        for (QToolButton* button :
+             card->findChildren<QToolButton*>(QStringLiteral("memberMenuButton"))) {
+            if (button->isVisible() && !button->visibleRegion().isEmpty())
+                ++shown;
+        }
+        return shown;
+    };
+    ASSERT_EQ(shownMenuButtons(), 2);
+    const int rosterReads = team.members.listCalls;
+
+    const struct {
+        Role role;
+        int buttons;
+    } steps[] = {
+        {Role::readOnly, 0},
+        {Role::projectManager, 2},
+        {Role::clientViewer, 0},
+        {Role::owner, 2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(rawValue(step.role).toStdString());
+        loader.result->second.role = step.role;
+        run(state->loadOrganization());
+        ASSERT_EQ(state->membership()->role, step.role);
+        drainEvents();
+        EXPECT_EQ(shownMenuButtons(), step.buttons);
+        EXPECT_EQ(card->menuButton(0) != nullptr, step.buttons > 0);
+    }
+    EXPECT_EQ(team.members.listCalls, rosterReads) << "the roster itself never changed";
+}
+
 TEST_F(TeamViewTest, TheMemberSheetTrimsTheNameOnlyAndKeepsAnUnknownRole) {
     start();
     TeamMember stored = teamMember(QStringLiteral("Dana"), QStringLiteral("Foreman"));
