@@ -26,6 +26,11 @@ void ElidedLabel::setText(const QString& text) {
     update();
 }
 
+void ElidedLabel::setColor(const DynamicColor& color) {
+    m_color = color;
+    update();
+}
+
 QStringList ElidedLabel::linesFor(int width) const {
     QStringList lines;
     if (m_text.isEmpty() || width <= 0)
@@ -68,7 +73,7 @@ QSize ElidedLabel::minimumSizeHint() const {
 
 void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setPen(palette().color(foregroundRole()));
+    painter.setPen(m_color ? m_color->resolve(this) : palette().color(foregroundRole()));
     const int lineHeight = fontMetrics().lineSpacing();
     int top = 0;
     for (const QString& line : shownLines()) {

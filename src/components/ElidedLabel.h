@@ -1,7 +1,11 @@
 #pragma once
 
+#include "theme/Brand.h"
+
 #include <QStringList>
 #include <QWidget>
+
+#include <optional>
 
 // Plain text held to a number of lines, the last of them ending in "…" when
 // the text does not fit. Lines break between words, and inside a word only
@@ -16,6 +20,9 @@ public:
     QString text() const { return m_text; }
     void setText(const QString& text);
     int maximumLines() const { return m_maximumLines; }
+    // Draws in this colour, resolved at each paint so it follows the
+    // appearance; without one, in the palette's foreground.
+    void setColor(const DynamicColor& color);
 
     // The lines as drawn at `width`; at the label's own width when none is given.
     QStringList linesFor(int width) const;
@@ -33,4 +40,5 @@ protected:
 private:
     QString m_text;
     int m_maximumLines;
+    std::optional<DynamicColor> m_color;
 };

@@ -1,6 +1,7 @@
 #include "components/records/RecordEditorSheet.h"
 
 #include "app/AppState.h"
+#include "components/FormErrorText.h"
 #include "components/PhotoGallery.h"
 #include "components/ProminentButton.h"
 #include "models/Role.h"
@@ -80,6 +81,13 @@ RecordEditorSheet::RecordEditorSheet(const QString& title, const QString& confir
     m_form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_bodyColumn->addWidget(group);
 
+    // Room the sheet has beyond what it needs (after an error was cleared)
+    // stays between the fields and the buttons.
+    m_column->addStretch(1);
+    m_error = new FormErrorText(this);
+    m_error->setObjectName(QStringLiteral("saveError"));
+    m_column->addWidget(m_error);
+
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     buttons->addStretch(1);
@@ -110,6 +118,10 @@ RecordEditorSheet::RecordEditorSheet(const QString& title, const QString& confir
 void RecordEditorSheet::setSaving(bool saving) {
     m_saving = saving;
     updateConfirm();
+}
+
+void RecordEditorSheet::setSaveError(const std::optional<QString>& error) {
+    m_error->setError(error);
 }
 
 void RecordEditorSheet::present() {

@@ -8,6 +8,7 @@
 #include <optional>
 
 class AppState;
+class FormErrorText;
 class PhotoGallery;
 class QFormLayout;
 class QLabel;
@@ -22,7 +23,8 @@ class QVBoxLayout;
 // nothing itself: pressing the primary button asks the screen to save what
 // the sheet holds, and the screen closes it only once the save succeeded.
 // While a save runs the primary button is disabled, so a double click cannot
-// send the same record twice.
+// send the same record twice. A failed save says why inside the sheet, above
+// its buttons: the screen behind is covered by the sheet.
 class RecordEditorSheet : public QDialog {
     Q_OBJECT
 public:
@@ -32,8 +34,13 @@ public:
     QPushButton* confirmButton() const { return m_confirm; }
     QPushButton* cancelButton() const { return m_cancel; }
 
+    FormErrorText* errorText() const { return m_error; }
+
     bool isSaving() const { return m_saving; }
     void setSaving(bool saving);
+    // Why the last save failed; none clears it. The sheet grows to show it
+    // and keeps its width.
+    void setSaveError(const std::optional<QString>& error);
 
     // Shows the sheet over its window without blocking the caller.
     void present();
@@ -81,6 +88,7 @@ private:
     QScrollArea* m_scroll = nullptr;
     int m_bodyMaxHeight = 0;
     QPlainTextEdit* m_notes = nullptr;
+    FormErrorText* m_error;
     QPushButton* m_cancel;
     QPushButton* m_confirm;
     bool m_saving = false;

@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "app/AppState.h"
+#include "app/ReadableDescription.h"
 #include "components/AsyncContent.h"
 #include "components/EmptyStateView.h"
 #include "components/ProminentButton.h"
@@ -290,8 +291,10 @@ void RecordScreen::presentSheet(RecordEditorSheet* sheet, SaveStarter save) {
 
 QCoro::Task<void> RecordScreen::runSave(QPointer<RecordEditorSheet> sheet, QCoro::Task<void> save) {
     QPointer<RecordListViewModel> vm(&m_vm);
-    if (sheet)
+    if (sheet) {
+        sheet->setSaveError(std::nullopt);
         sheet->setSaving(true);
+    }
     try {
         co_await save;
         if (sheet) {
@@ -299,9 +302,14 @@ QCoro::Task<void> RecordScreen::runSave(QPointer<RecordEditorSheet> sheet, QCoro
             sheet->accept();
         }
     } catch (...) {
+        // The screen's error view is behind the sheet, where nobody sees it:
+        // the sheet says it too.
+        const QString reason = readableDescription(std::current_exception());
         if (vm)
-            vm->setError(std::current_exception());
-        if (sheet)
+            vm->setError(reason);
+        if (sheet) {
             sheet->setSaving(false);
+            sheet->setSaveError(reason);
+        }
     }
 }

@@ -1,9 +1,9 @@
 #include "features/settings/DeleteAccountSheet.h"
 
+#include "components/FormErrorText.h"
 #include "components/FormParts.h"
 #include "components/ProminentButton.h"
 #include "theme/Brand.h"
-#include "theme/BrandLabel.h"
 #include "theme/Fonts.h"
 #include "theme/Icons.h"
 
@@ -63,11 +63,10 @@ DeleteAccountSheet::DeleteAccountSheet(const QString& email, QWidget* parent) : 
     confirmBox->addWidget(m_typed);
     column->addLayout(confirmBox);
 
-    m_error = new BrandLabel(QString(), Brand::danger, this);
+    // Room left after a refusal was cleared stays above the buttons.
+    column->addStretch(1);
+    m_error = new FormErrorText(this);
     m_error->setObjectName(QStringLiteral("deleteError"));
-    m_error->setWordWrap(true);
-    m_error->setFont(Fonts::caption());
-    m_error->hide();
     column->addWidget(m_error);
 
     auto* buttons = new QHBoxLayout;
@@ -102,10 +101,6 @@ void DeleteAccountSheet::reject() {
         QDialog::reject();
 }
 
-QLabel* DeleteAccountSheet::errorLabel() const {
-    return m_error;
-}
-
 QString DeleteAccountSheet::warningHtml(const QString& email) {
     const QString who = email.isEmpty() ? QStringLiteral("your account") : email.toHtmlEscaped();
     return QStringLiteral("This will permanently delete ") + who +
@@ -123,8 +118,7 @@ void DeleteAccountSheet::setWorking(bool working) {
 }
 
 void DeleteAccountSheet::setError(const std::optional<QString>& error) {
-    m_error->setText(error.value_or(QString()));
-    m_error->setVisible(error.has_value());
+    m_error->setError(error);
 }
 
 void DeleteAccountSheet::updateButtons() {

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-class BrandLabel;
+class FormErrorText;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,7 +22,7 @@ public:
     QPushButton* deleteButton() const { return m_delete; }
     QPushButton* cancelButton() const { return m_cancel; }
     QLabel* warningLabel() const { return m_warning; }
-    QLabel* errorLabel() const;
+    FormErrorText* errorLabel() const { return m_error; }
 
     bool canConfirm() const;
     void setWorking(bool working);
@@ -43,7 +43,7 @@ private:
 
     QLabel* m_warning;
     QLineEdit* m_typed;
-    BrandLabel* m_error;
+    FormErrorText* m_error;
     QPushButton* m_cancel;
     QPushButton* m_delete;
     bool m_working = false;

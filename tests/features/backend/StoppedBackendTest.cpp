@@ -3,6 +3,7 @@
 #include "features/support/ScreenFixture.h"
 #include "features/support/SwitchableBackend.h"
 
+#include "components/FormErrorText.h"
 #include "features/settings/SettingsView.h"
 #include "features/team/InviteSheet.h"
 #include "features/team/TeamView.h"
@@ -56,6 +57,9 @@ TEST_F(StoppedBackendTest, AnInvitationFailsWhileStoppedKeepsTheSheetAndGoesOutO
     ASSERT_TRUE(waitUntil([&] { return view->viewModel().error().has_value(); }, 20000));
     ASSERT_TRUE(sheet && sheet->isVisible());
     EXPECT_FALSE(view->viewModel().error()->isEmpty());
+    // The reason is said in the sheet, which covers the screen's error view.
+    EXPECT_TRUE(sheet->errorText()->isVisible());
+    EXPECT_EQ(sheet->errorText()->text(), *view->viewModel().error());
     EXPECT_EQ(sheet->emailField()->text(), email);
     EXPECT_TRUE(sheet->confirmButton()->isEnabled());
     EXPECT_EQ(mailsTo(email), 0);

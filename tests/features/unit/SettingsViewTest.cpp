@@ -1,5 +1,6 @@
 #include "features/support/ScreenFixture.h"
 
+#include "components/FormErrorText.h"
 #include "components/records/SegmentedPicker.h"
 #include "config/Config.h"
 #include "features/settings/DeleteAccountSheet.h"
