@@ -4,7 +4,9 @@
 #include "RestApi.h"
 #include "RestQuery.h"
 #include "StorageApi.h"
+#include "accounts/Sessions.h"
 #include "pages/Pages.h"
+#include "storage/FileRemovals.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -40,6 +42,9 @@ HttpResponse Backend::refusal(Service service, Admission why) {
     case Admission::ExpiredToken:
         message = QStringLiteral("JWT expired");
         break;
+    case Admission::EndedSession:
+        message = QStringLiteral("Session from session_id claim in JWT does not exist");
+        break;
     default:
         message = QStringLiteral("Invalid JWT");
         break;
@@ -61,6 +66,15 @@ HttpResponse Backend::refusal(Service service, Admission why) {
                            message);
     }
     return r;
+}
+
+void Backend::removeFilesOfDeletedRecords() {
+    try {
+        removeQueuedFiles(db_);
+    } catch (const std::exception& e) {
+        // The request itself succeeded; the files stay queued for the next one.
+        qWarning("file removals: %s", e.what());
+    }
 }
 
 Backend::Route Backend::route(const QByteArray& path) {
@@ -92,6 +106,9 @@ std::optional<HttpResponse> Backend::admission(const HttpRequest& request, const
         return std::nullopt;
     }
     gate = admit(request, anonKey_, jwtSecret_, now());
+    if (gate.admission == Admission::Admitted && !gate.caller.isAnonymous() &&
+        !sessionIsOpen(db_, gate.caller.userId, gate.caller.sessionId))
+        gate.admission = Admission::EndedSession;
     if (gate.admission != Admission::Admitted)
         return refusal(route.service, gate.admission);
     return std::nullopt;
@@ -134,13 +151,15 @@ HttpResponse Backend::handle(const HttpRequest& request) {
         } else if (const auto refused = admission(request, r, gate)) {
             response = *refused;
         } else if (service == Service::Auth) {
-            response = auth_->handle(request, rest.size() == 1 ? QString::fromUtf8(rest[0])
-                                                               : QString());
+            response =
+                auth_->handle(request, rest.size() == 1 ? QString::fromUtf8(rest[0]) : QString());
         } else if (service == Service::Rest) {
             QStringList segments;
             for (const QByteArray& s : rest)
                 segments.append(QString::fromUtf8(QByteArray::fromPercentEncoding(s)));
             response = rest_->handle(request, segments, gate.caller);
+            if (request.method != "GET" && request.method != "HEAD")
+                removeFilesOfDeletedRecords();
         } else {
             response = storage_->handle(request, rest, gate.caller);
         }

@@ -48,6 +48,8 @@ private:
     // admits it, with its caller in gate.
     std::optional<HttpResponse> admission(const HttpRequest& request, const Route& route,
                                           Gate& gate);
+    // A write may have deleted records whose photo files the database queued.
+    void removeFilesOfDeletedRecords();
 
     Settings settings_;
     QByteArray jwtSecret_;
