@@ -108,7 +108,10 @@ TEST(PasswordResetPage, RefusesExpiredForgedAndSupersededLinks) {
     EXPECT_EQ(choose(page, "late-secret", "late-secret").status, 410);
     EXPECT_EQ(signIn(account.email, "late-secret").status, 400);
 
-    // Asking again makes a new link and retires the older one.
+    // Asking again a minute later makes a new link and retires the older one.
+    tw::test::superuserSql("update auth.users set recovery_sent_at = recovery_sent_at - interval "
+                           "'60 seconds' where email = $1",
+                           {account.email});
     const QString second = askForReset(account);
     ASSERT_NE(second, first);
     EXPECT_EQ(openPage(first).status, 404);
