@@ -124,9 +124,9 @@ std::optional<HttpResponse> StorageApi::refuseBeforeBody(const HttpRequest& head
     if (head.method != "POST" || segs.size() < 3 || segs[0] != "object" || segs[1] == "sign")
         return std::nullopt;
     // Read with the server's own rights, as the upload itself reads it.
-    const PgResult b = backend_.db().exec(
-        "select 1 from storage.buckets where id = $1",
-        {PgParam::text(QString::fromUtf8(QByteArray::fromPercentEncoding(segs[1])))});
+    const PgResult b = backend_.db().exec("select 1 from storage.buckets where id = $1",
+                                          {PgParam::text(QString::fromUtf8(
+                                              QByteArray::fromPercentEncoding(segs[1])))});
     if (b.rows() == 0)
         return error(404, QStringLiteral("Bucket not found"), QStringLiteral("Bucket not found"));
     return std::nullopt;
