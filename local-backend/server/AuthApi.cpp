@@ -300,6 +300,12 @@ HttpResponse AuthApi::logout(const HttpRequest& request) {
     if (gate.admission != Admission::Admitted || gate.caller.isAnonymous())
         return AuthApi::error(401, "no_authorization",
                               QStringLiteral("This endpoint requires a valid Bearer token"));
+    // Otherwise a token of a session that already ended (a leaked one, after
+    // the password was reset) could still end the sessions that came after.
+    if (!sessionIsOpen(backend_.db(), gate.caller.userId, gate.caller.sessionId))
+        return AuthApi::error(
+            403, "session_not_found",
+            QStringLiteral("Session from session_id claim in JWT does not exist"));
     // Sessions own their refresh tokens, so this ends every one of them.
     backend_.db().exec("delete from auth.sessions where user_id = $1",
                        {PgParam::text(gate.caller.userId)});

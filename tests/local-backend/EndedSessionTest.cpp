@@ -141,6 +141,12 @@ TEST(EndedSession, ItsTokensAreRefusedByTablesProceduresAndStorage) {
                    ending.passwordAfter.isEmpty() ? account.password : ending.passwordAfter);
         ASSERT_EQ(again.status, 200) << describe(again).toStdString();
         const QString fresh = again.object().value("access_token").toString();
+        // Nor can the old token end the sessions that came after it.
+        const HttpReply lateSignOut =
+            TestBackend::request("POST", "/auth/v1/logout?scope=global", {},
+                                 {{"Authorization", TestBackend::bearer(account.accessToken)}});
+        EXPECT_EQ(lateSignOut.status, 403) << describe(lateSignOut).toStdString();
+        EXPECT_EQ(lateSignOut.object().value("code").toString(), "session_not_found");
         for (const Use& use : kUses) {
             SCOPED_TRACE(use.what);
             EXPECT_NE(use.send(fresh, workspace).status, 401);
