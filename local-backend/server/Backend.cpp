@@ -4,7 +4,7 @@
 #include "RestApi.h"
 #include "RestQuery.h"
 #include "StorageApi.h"
-#include "accounts/Sessions.h"
+#include "accounts/OpenSessions.h"
 #include "pages/Pages.h"
 #include "storage/FileRemovals.h"
 
@@ -107,7 +107,7 @@ std::optional<HttpResponse> Backend::admission(const HttpRequest& request, const
     }
     gate = admit(request, anonKey_, jwtSecret_, now());
     if (gate.admission == Admission::Admitted && !gate.caller.isAnonymous() &&
-        !sessionIsOpen(db_, gate.caller.userId, gate.caller.sessionId))
+        !openSessions_.isOpen(db_, gate.caller.userId, gate.caller.sessionId))
         gate.admission = Admission::EndedSession;
     if (gate.admission != Admission::Admitted)
         return refusal(route.service, gate.admission);
@@ -169,6 +169,13 @@ HttpResponse Backend::handle(const HttpRequest& request) {
         response = HttpResponse::json(
             500, QJsonObject{{"code", "internal"}, {"message", "Internal Server Error"}});
     }
+    // Sessions end only through the auth endpoints (sign-out, a reused
+    // refresh token), the pages (a new password) and procedures, which run as
+    // their owner (deleting an account); table requests run as the caller,
+    // who may not touch them.
+    if (service == Service::Auth || Pages::serves(request.path) ||
+        (service == Service::Rest && r.rest.value(0) == "rpc"))
+        OpenSessions::forgetAll();
     // Every auth reply names the API version it speaks, failures included.
     if (service == Service::Auth)
         response.withHeader("X-Supabase-Api-Version", "2024-01-01");

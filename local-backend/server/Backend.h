@@ -7,6 +7,7 @@
 #include "Pg.h"
 #include "RequestHandler.h"
 #include "Settings.h"
+#include "accounts/OpenSessions.h"
 
 namespace lb {
 
@@ -57,6 +58,7 @@ private:
     PgConnection db_;
     Catalog catalog_;
     Outbox outbox_;
+    OpenSessions openSessions_;
     std::unique_ptr<AuthApi> auth_;
     std::unique_ptr<RestApi> rest_;
     std::unique_ptr<StorageApi> storage_;
