@@ -4,6 +4,7 @@
 #include "Caller.h"
 #include "Jwt.h"
 #include "accounts/Accounts.h"
+#include "accounts/Sessions.h"
 #include "links/OneTimeTokens.h"
 #include "pages/ConfirmationPage.h"
 #include "pages/ResetPasswordPage.h"
@@ -16,8 +17,10 @@ namespace lb {
 
 namespace {
 
-// As the hosted auth server: a recovery link works for one hour.
+// As the hosted auth server: a recovery link works for one hour, and an
+// address is sent at most one a minute.
 constexpr qint64 kRecoveryLinkLifetime = 3600;
+constexpr qint64 kRecoveryResendAfter = 60;
 
 bool readBody(const HttpRequest& request, QJsonObject& out) {
     if (request.body.trimmed().isEmpty()) {
@@ -49,7 +52,7 @@ HttpResponse invalidEmail() {
 // The body's address, normalised; nothing when it is no usable address.
 std::optional<QString> readEmail(const QJsonObject& body) {
     const QJsonValue value = body.value("email");
-    if (!value.isString() || hasControlCharacter(value.toString()))
+    if (!value.isString() || hasInvisibleCharacter(value.toString()))
         return std::nullopt;
     const QString email = normalEmail(value.toString());
     if (!looksLikeEmail(email))
@@ -208,7 +211,7 @@ HttpResponse AuthApi::passwordGrant(const QJsonObject& body) {
     const QString password = body.value("password").toString();
     if (email.isEmpty() || password.isEmpty())
         return AuthApi::error(400, "validation_failed", QStringLiteral("missing email or phone"));
-    if (hasControlCharacter(body.value("email").toString()))
+    if (hasInvisibleCharacter(body.value("email").toString()))
         return invalidEmail();
     PgConnection& db = backend_.db();
     PgTransaction tx(db);
@@ -263,14 +266,16 @@ HttpResponse AuthApi::recover(const HttpRequest& request) {
     if (!typedEmail)
         return invalidEmail();
     const QString email = *typedEmail;
-    // The answer is the same whether or not the address has an account, and so
-    // is the work behind it: a token and its mail file are made either way,
-    // and for an address without an account neither is kept. Otherwise the
-    // time of the answer would tell who has an account.
+    // The answer is the same whether or not the address has an account, or
+    // was sent a mail within the minute, and so is the work behind it: a
+    // token and its mail file are made either way, and when no mail is due
+    // neither is kept. Otherwise the time of the answer would tell who has an
+    // account. Sending at most one a minute keeps anyone from filling the
+    // mailbox, or retiring the link just sent, by asking again.
     PgConnection& db = backend_.db();
     PgTransaction tx(db);
-    const OneTimeTokens::Issued issued = OneTimeTokens::issueForAddress(
-        db, email, OneTimeTokens::Kind::Recovery, kRecoveryLinkLifetime);
+    const OneTimeTokens::Issued issued =
+        OneTimeTokens::issueRecovery(db, email, kRecoveryLinkLifetime, kRecoveryResendAfter);
     tx.commit();
     const QString mail =
         QStringLiteral("Someone asked to reset the password of %1 on Ternwhistle.\n\n"
@@ -281,8 +286,7 @@ HttpResponse AuthApi::recover(const HttpRequest& request) {
             .arg(email, backend_.publicUrl(), QString::fromLatin1(ResetPasswordPage::kPath),
                  issued.token.text());
     backend_.outbox().write(email, QStringLiteral("Reset Your Password"), mail,
-                            issued.forAccount ? Outbox::Delivery::Send
-                                              : Outbox::Delivery::Rehearse);
+                            issued.mail ? Outbox::Delivery::Send : Outbox::Delivery::Rehearse);
     return HttpResponse::json(200, QJsonObject{});
 }
 
@@ -296,6 +300,12 @@ HttpResponse AuthApi::logout(const HttpRequest& request) {
     if (gate.admission != Admission::Admitted || gate.caller.isAnonymous())
         return AuthApi::error(401, "no_authorization",
                               QStringLiteral("This endpoint requires a valid Bearer token"));
+    // Otherwise a token of a session that already ended (a leaked one, after
+    // the password was reset) could still end the sessions that came after.
+    if (!sessionIsOpen(backend_.db(), gate.caller.userId, gate.caller.sessionId))
+        return AuthApi::error(
+            403, "session_not_found",
+            QStringLiteral("Session from session_id claim in JWT does not exist"));
     // Sessions own their refresh tokens, so this ends every one of them.
     backend_.db().exec("delete from auth.sessions where user_id = $1",
                        {PgParam::text(gate.caller.userId)});
@@ -308,14 +318,11 @@ HttpResponse AuthApi::user(const HttpRequest& request) {
     if (gate.admission != Admission::Admitted || gate.caller.isAnonymous())
         return AuthApi::error(401, "no_authorization",
                               QStringLiteral("This endpoint requires a valid Bearer token"));
-    const PgResult s = backend_.db().exec(
-        "select 1 from auth.sessions where id::text = $1 and user_id = $2",
-        {PgParam::text(gate.caller.sessionId), PgParam::text(gate.caller.userId)});
     const QJsonObject user = userJson(gate.caller.userId);
     if (user.isEmpty())
         return AuthApi::error(403, "user_not_found",
                               QStringLiteral("User from sub claim in JWT does not exist"));
-    if (s.rows() == 0)
+    if (!sessionIsOpen(backend_.db(), gate.caller.userId, gate.caller.sessionId))
         return AuthApi::error(
             403, "session_not_found",
             QStringLiteral("Session from session_id claim in JWT does not exist"));

@@ -4,7 +4,9 @@
 #include "RestApi.h"
 #include "RestQuery.h"
 #include "StorageApi.h"
+#include "accounts/OpenSessions.h"
 #include "pages/Pages.h"
+#include "storage/FileRemovals.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -40,6 +42,9 @@ HttpResponse Backend::refusal(Service service, Admission why) {
     case Admission::ExpiredToken:
         message = QStringLiteral("JWT expired");
         break;
+    case Admission::EndedSession:
+        message = QStringLiteral("Session from session_id claim in JWT does not exist");
+        break;
     default:
         message = QStringLiteral("Invalid JWT");
         break;
@@ -61,6 +66,15 @@ HttpResponse Backend::refusal(Service service, Admission why) {
                            message);
     }
     return r;
+}
+
+void Backend::removeFilesOfDeletedRecords() {
+    try {
+        removeQueuedFiles(db_);
+    } catch (const std::exception& e) {
+        // The request itself succeeded; the files stay queued for the next one.
+        qWarning("file removals: %s", e.what());
+    }
 }
 
 Backend::Route Backend::route(const QByteArray& path) {
@@ -92,6 +106,9 @@ std::optional<HttpResponse> Backend::admission(const HttpRequest& request, const
         return std::nullopt;
     }
     gate = admit(request, anonKey_, jwtSecret_, now());
+    if (gate.admission == Admission::Admitted && !gate.caller.isAnonymous() &&
+        !openSessions_.isOpen(db_, gate.caller.userId, gate.caller.sessionId))
+        gate.admission = Admission::EndedSession;
     if (gate.admission != Admission::Admitted)
         return refusal(route.service, gate.admission);
     return std::nullopt;
@@ -141,6 +158,8 @@ HttpResponse Backend::handle(const HttpRequest& request) {
             for (const QByteArray& s : rest)
                 segments.append(QString::fromUtf8(QByteArray::fromPercentEncoding(s)));
             response = rest_->handle(request, segments, gate.caller);
+            if (request.method != "GET" && request.method != "HEAD")
+                removeFilesOfDeletedRecords();
         } else {
             response = storage_->handle(request, rest, gate.caller);
         }
@@ -150,6 +169,13 @@ HttpResponse Backend::handle(const HttpRequest& request) {
         response = HttpResponse::json(
             500, QJsonObject{{"code", "internal"}, {"message", "Internal Server Error"}});
     }
+    // Sessions end only through the auth endpoints (sign-out, a reused
+    // refresh token), the pages (a new password) and procedures, which run as
+    // their owner (deleting an account); table requests run as the caller,
+    // who may not touch them.
+    if (service == Service::Auth || Pages::serves(request.path) ||
+        (service == Service::Rest && r.rest.value(0) == "rpc"))
+        OpenSessions::forgetAll();
     // Every auth reply names the API version it speaks, failures included.
     if (service == Service::Auth)
         response.withHeader("X-Supabase-Api-Version", "2024-01-01");

@@ -7,6 +7,7 @@
 #include "Pg.h"
 #include "RequestHandler.h"
 #include "Settings.h"
+#include "accounts/OpenSessions.h"
 
 namespace lb {
 
@@ -48,6 +49,8 @@ private:
     // admits it, with its caller in gate.
     std::optional<HttpResponse> admission(const HttpRequest& request, const Route& route,
                                           Gate& gate);
+    // A write may have deleted records whose photo files the database queued.
+    void removeFilesOfDeletedRecords();
 
     Settings settings_;
     QByteArray jwtSecret_;
@@ -55,6 +58,7 @@ private:
     PgConnection db_;
     Catalog catalog_;
     Outbox outbox_;
+    OpenSessions openSessions_;
     std::unique_ptr<AuthApi> auth_;
     std::unique_ptr<RestApi> rest_;
     std::unique_ptr<StorageApi> storage_;

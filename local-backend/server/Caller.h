@@ -19,7 +19,14 @@ struct Caller {
     bool isAnonymous() const { return role != "authenticated"; }
 };
 
-enum class Admission { Admitted, MissingApiKey, InvalidApiKey, InvalidToken, ExpiredToken };
+enum class Admission {
+    Admitted,
+    MissingApiKey,
+    InvalidApiKey,
+    InvalidToken,
+    ExpiredToken,
+    EndedSession, // signed and unexpired, but its session was ended
+};
 
 struct Gate {
     Admission admission = Admission::InvalidToken;

@@ -118,6 +118,15 @@ std::optional<RestFault> parseRestQuery(const HttpRequest& request, const TableI
             if (!value.startsWith(QLatin1String("eq.")))
                 return parseFault(QStringLiteral("\"failed to parse filter (%1)\"").arg(value),
                                   QStringLiteral("only the eq operator is supported"));
+            // PostgreSQL ends text at a NUL, so the value would match as its
+            // part before it; PostgreSQL's own refusal of one is the answer.
+            if (value.contains(QChar(0)))
+                return RestFault{
+                    400,
+                    "22021",
+                    QStringLiteral("invalid byte sequence for encoding \"UTF8\": 0x00"),
+                    {},
+                    {}};
             out.params.append(PgParam::text(value.mid(3)));
             conditions.append(alias + '.' + PgConnection::quoteIdent(name) + " = $" +
                               QByteArray::number(out.params.size()));

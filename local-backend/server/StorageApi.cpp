@@ -14,6 +14,8 @@ namespace lb {
 namespace {
 
 constexpr int kMaxKeyBytes = 1024;
+// A signed address outlives no year: a leaked one must stop working some day.
+constexpr qint64 kMaxSignedUrlSeconds = 365LL * 24 * 3600;
 
 bool segmentAllowed(const QString& s) {
     return s != QLatin1String(".") && s != QLatin1String("..") && !s.contains('/') &&
@@ -134,7 +136,7 @@ HttpResponse StorageApi::upload(const HttpRequest& request, const QString& bucke
                                 const QString& key, const Caller& caller) {
     QByteArray data;
     QByteArray contentType;
-    QByteArray cacheControl = request.header("cache-control");
+    QByteArray cacheControl = request.header("cache-control").trimmed();
     const QByteArray requestType = request.header("content-type");
     if (requestType.trimmed().toLower().startsWith("multipart/")) {
         const auto parts = parseMultipart(requestType, request.body);
@@ -145,8 +147,10 @@ HttpResponse StorageApi::upload(const HttpRequest& request, const QString& bucke
         for (const FormPart& p : *parts) {
             if (p.name == "cacheControl") {
                 if (!isCacheSeconds(p.data))
-                    return error(400, QStringLiteral("InvalidRequest"),
-                                 QStringLiteral("cacheControl must be a whole number of seconds"));
+                    return error(
+                        400, QStringLiteral("InvalidRequest"),
+                        QStringLiteral("cacheControl must be a whole number of seconds, at "
+                                       "most 10 digits"));
                 cacheControl = "max-age=" + p.data;
             } else if (!file && (p.name.isEmpty() || p.hasFileName)) {
                 file = &p;
@@ -170,7 +174,7 @@ HttpResponse StorageApi::upload(const HttpRequest& request, const QString& bucke
     if (!isMediaType(contentType))
         return error(400, QStringLiteral("InvalidRequest"),
                      QStringLiteral("The content type is not a valid media type"));
-    if (!isPlainFieldValue(cacheControl))
+    if (!isCacheControl(cacheControl))
         return error(400, QStringLiteral("InvalidRequest"),
                      QStringLiteral("The cache control value is not valid"));
     const bool upsert = request.header("x-upsert").trimmed().toLower() == "true";
@@ -213,9 +217,11 @@ HttpResponse StorageApi::sign(const HttpRequest& request, const QString& bucket,
     const QJsonValue expiresIn = doc.object().value("expiresIn");
     const double seconds = expiresIn.toDouble(-1);
     if (parseError.error != QJsonParseError::NoError || !doc.isObject() || !expiresIn.isDouble() ||
-        seconds < 1 || seconds != double(qint64(seconds)))
+        seconds < 1 || seconds > double(kMaxSignedUrlSeconds) || seconds != double(qint64(seconds)))
         return error(400, QStringLiteral("InvalidRequest"),
-                     QStringLiteral("expiresIn must be a whole number of seconds of at least 1"));
+                     QStringLiteral("expiresIn must be a whole number of seconds from 1 to %1 "
+                                    "(one year)")
+                         .arg(kMaxSignedUrlSeconds));
 
     const PgResult r =
         runAsCaller(backend_.db(), caller,

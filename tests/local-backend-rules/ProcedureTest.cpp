@@ -87,7 +87,8 @@ TEST(CreateOrgInvite, RecordsAPendingInvitationAndMailsItsToken) {
     const QString link =
         sql1("select link_path from app_private.mail_outbox where recipient = $1", {email});
     const auto match =
-        QRegularExpression(QStringLiteral("^/account/join\\?token=([0-9a-f-]{36})\\.([0-9a-f]{64})$"))
+        QRegularExpression(
+            QStringLiteral("^/account/join\\?token=([0-9a-f-]{36})\\.([0-9a-f]{64})$"))
             .match(link);
     ASSERT_TRUE(match.hasMatch()) << link.toStdString();
     EXPECT_EQ(match.captured(1), invite.value("id").toString());
@@ -122,9 +123,9 @@ TEST(CreateOrgInvite, OnlyAnOwnerInvitesAnOwner) {
     EXPECT_EQ(refused.status, 403) << refused.describe().toStdString();
     EXPECT_EQ(refused.object().value("message").toString(),
               "Only an owner can invite someone as owner");
-    EXPECT_EQ(sql1("select count(*) from public.organization_invites where organization_id = $1",
-                   {org}),
-              "0");
+    EXPECT_EQ(
+        sql1("select count(*) from public.organization_invites where organization_id = $1", {org}),
+        "0");
 
     EXPECT_TRUE(inviteOwner(owner, QStringLiteral("by-owner@example.com")).ok());
     EXPECT_TRUE(rpc(admin, QStringLiteral("create_org_invite"),
@@ -148,6 +149,12 @@ TEST(CreateOrgInvite, RefusesBadArgumentsWithoutRecordingAnything) {
         {"address without @", "nobody.example.com", "admin", 7},
         {"blank address", "   ", "admin", 7},
         {"control character in the address", QStringLiteral("a\u0001b@example.com"), "admin", 7},
+        {"zero-width space in the address", QStringLiteral("a\u200bb@example.com"), "admin", 7},
+        {"direction override in the address", QStringLiteral("a\u202eb@example.com"), "admin", 7},
+        {"byte-order mark in the address", QStringLiteral("a\ufeffb@example.com"), "admin", 7},
+        {"line separator in the address", QStringLiteral("ab@exam\u2028ple.com"), "admin", 7},
+        {"paragraph separator in the address", QStringLiteral("ab@exam\u2029ple.com"), "admin", 7},
+        {"tag character in the address", QStringLiteral("ab@example.com\U000e0041"), "admin", 7},
         {"unknown role", "a@example.com", "viewer", 7},
         {"role in other case", "a@example.com", "Admin", 7},
         {"no days", "a@example.com", "admin", 0},
@@ -270,9 +277,10 @@ TEST(DeleteMyAccount, RemovesTheUserAndTheWorkspacesOnlyTheyBelongTo) {
     EXPECT_EQ(stillThere.rows().size(), 1) << stillThere.describe().toStdString();
 }
 
-// Leaving never strands a shared workspace: without another owner, whoever has
-// been in it longest takes over, an admin before anyone else.
-TEST(DeleteMyAccount, HandsAWorkspaceWithoutOtherOwnerToItsLongestStandingAdminElseMember) {
+// Leaving never strands a shared workspace: without another owner, the
+// highest remaining role takes over, and within it whoever has been there
+// longest.
+TEST(DeleteMyAccount, HandsAWorkspaceWithoutOtherOwnerOnByRoleThenStanding) {
     struct Member {
         const char* role;
         int daysAgo; // when they joined
@@ -286,8 +294,23 @@ TEST(DeleteMyAccount, HandsAWorkspaceWithoutOtherOwnerToItsLongestStandingAdminE
         {"admins first, the longest-standing of them",
          {{"field_tech", 300}, {"admin", 20}, {"admin", 100}, {"project_manager", 200}},
          2},
-        {"no admin: the longest-standing member, whatever the role",
-         {{"field_tech", 10}, {"read_only", 50}, {"site_lead", 30}},
+        {"a project manager before a client viewer who joined first",
+         {{"client_viewer", 400}, {"project_manager", 10}},
+         1},
+        {"then site lead, field tech, member, subcontractor, read only, client viewer",
+         {{"client_viewer", 90},
+          {"read_only", 80},
+          {"subcontractor", 70},
+          {"member", 60},
+          {"field_tech", 50},
+          {"site_lead", 5}},
+         5},
+        {"field tech before member", {{"member", 90}, {"field_tech", 5}}, 1},
+        {"member before subcontractor", {{"subcontractor", 90}, {"member", 5}}, 1},
+        {"subcontractor before read only", {{"read_only", 90}, {"subcontractor", 5}}, 1},
+        {"read only before client viewer", {{"client_viewer", 90}, {"read_only", 5}}, 1},
+        {"within a role, the longest-standing",
+         {{"site_lead", 10}, {"site_lead", 50}, {"site_lead", 30}},
          1},
         {"another owner stays: nobody takes over", {{"admin", 100}, {"owner", 5}}, -1},
     };

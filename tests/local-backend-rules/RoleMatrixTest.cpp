@@ -182,7 +182,8 @@ std::vector<Operation> operations() {
         {"item", [](const Workspace&) { return QStringLiteral("Reworded"); }},
         {"sort_order", [](const Workspace&) { return QStringLiteral("7"); }},
         {"site_id", [](const Workspace& w) { return seed::site(w.id); }},
-        {"created_at", [](const Workspace&) { return QStringLiteral("2001-02-03T04:05:06+00:00"); }},
+        {"created_at",
+         [](const Workspace&) { return QStringLiteral("2001-02-03T04:05:06+00:00"); }},
     };
     for (const auto& edit : checklistEdits) {
         const QString column = QString::fromLatin1(edit.column);
@@ -208,13 +209,13 @@ std::vector<Operation> operations() {
 
     // Photo rows: added and removed by uploaders, never changed.
     ops.push_back({"insert photos", Need::Upload, [](const Workspace& w, const Actor& a) {
-                       const Reply r =
-                           insert(a.user, QStringLiteral("photos"),
-                                  {{"organization_id", w.id},
-                                   {"storage_path", w.id + "/asset/" + newId() + "/x.jpg"},
-                                   {"file_name", "x.jpg"},
-                                   {"entity_type", "asset"},
-                                   {"entity_id", newId()}});
+                       const Reply r = insert(
+                           a.user, QStringLiteral("photos"),
+                           {{"organization_id", w.id},
+                            {"storage_path", w.id + "/asset/" + newId() + "/x.jpg"},
+                            {"file_name", "x.jpg"},
+                            {"entity_type", "asset"},
+                            {"entity_id", seed::record(QStringLiteral("assets"), w.id, w.siteId)}});
                        expectClean(r);
                        return r.ok() && r.rows().size() == 1;
                    }});

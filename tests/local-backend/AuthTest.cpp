@@ -182,10 +182,10 @@ TEST(Auth, RefusalsCarryTheHostedCodesAndMessages) {
         EXPECT_EQ(ok.status, 200) << password.size() << describe(ok).toStdString();
     }
     // 72 characters, but 73 bytes: bcrypt would drop the last one.
-    const HttpReply wide = TestBackend::requestJson(
-        "POST", "/auth/v1/signup",
-        {{"email", TestBackend::uniqueEmail("wide")},
-         {"password", QString(71, 'x') + QString::fromUtf8("\u00e9")}});
+    const HttpReply wide =
+        TestBackend::requestJson("POST", "/auth/v1/signup",
+                                 {{"email", TestBackend::uniqueEmail("wide")},
+                                  {"password", QString(71, 'x') + QString::fromUtf8("\u00e9")}});
     EXPECT_EQ(wide.status, 400) << describe(wide).toStdString();
 }
 
@@ -205,7 +205,7 @@ TEST(Auth, RecoveryAnswersAlikeForKnownAndUnknownAddressesAndMailsOnlyAccounts) 
 // The database reads text only up to a NUL and a mail header ends at a line
 // break, so such an address would be looked up as one account and mailed to
 // another.
-TEST(Auth, AddressesWithControlCharactersAreRefusedAndMailNobody) {
+TEST(Auth, AddressesWithControlOrInvisibleCharactersAreRefusedAndMailNobody) {
     const TestAccount victim = TestBackend::signUp("victim");
     const QString fresh = TestBackend::uniqueEmail("fresh");
     const struct {
@@ -214,16 +214,35 @@ TEST(Auth, AddressesWithControlCharactersAreRefusedAndMailNobody) {
         QString email;
         QString untouched; // the address that must get no mail and no account
     } cases[] = {
-        {"recovery, NUL", "/auth/v1/recover",
-         victim.email + QChar(0) + ".attacker.example", victim.email},
+        {"recovery, NUL", "/auth/v1/recover", victim.email + QChar(0) + ".attacker.example",
+         victim.email},
         {"recovery, CR", "/auth/v1/recover", victim.email + '\r', victim.email},
-        {"recovery, CR LF", "/auth/v1/recover",
-         victim.email + "\r\nBcc: someone@attacker.example", victim.email},
+        {"recovery, CR LF", "/auth/v1/recover", victim.email + "\r\nBcc: someone@attacker.example",
+         victim.email},
         {"recovery, DEL", "/auth/v1/recover", victim.email + QChar(0x7f), victim.email},
         {"sign-in, NUL", "/auth/v1/token?grant_type=password",
          victim.email + QChar(0) + ".attacker.example", victim.email},
         {"sign-up, NUL", "/auth/v1/signup", fresh + QChar(0) + ".attacker.example", fresh},
         {"sign-up, LF", "/auth/v1/signup", fresh + '\n', fresh},
+        // Characters that show nothing: an address holding one passes for
+        // another, and mail takes the separators for line ends.
+        {"sign-up, zero-width space", "/auth/v1/signup", QStringLiteral("\u200b") + fresh, fresh},
+        {"sign-up, right-to-left override", "/auth/v1/signup",
+         fresh.section('@', 0, 0) + QStringLiteral("\u202e@") + fresh.section('@', 1), fresh},
+        // (A leading one never arrives: the JSON reader drops it.)
+        {"sign-up, byte-order mark", "/auth/v1/signup",
+         fresh.section('@', 0, 0) + QStringLiteral("\ufeff@") + fresh.section('@', 1), fresh},
+        {"sign-up, line separator", "/auth/v1/signup", fresh + QStringLiteral("\u2028"), fresh},
+        {"sign-up, paragraph separator", "/auth/v1/signup", fresh + QStringLiteral("\u2029"),
+         fresh},
+        {"sign-up, tag character beyond the first plane", "/auth/v1/signup",
+         fresh + QStringLiteral("\U000e0041"), fresh},
+        {"sign-in, zero-width space", "/auth/v1/token?grant_type=password",
+         QStringLiteral("\u200b") + victim.email, victim.email},
+        {"recovery, line separator", "/auth/v1/recover", victim.email + QStringLiteral("\u2028"),
+         victim.email},
+        {"recovery, soft hyphen", "/auth/v1/recover", QStringLiteral("\u00ad") + victim.email,
+         victim.email},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,11 +264,12 @@ TEST(Auth, AddressesWithControlCharactersAreRefusedAndMailNobody) {
 TEST(Auth, TokensAndKeysAreCheckedOnEveryService) {
     const TestAccount account = TestBackend::signUp("tokens");
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QJsonObject userClaims{{"sub", account.userId},
-                                 {"role", "authenticated"},
-                                 {"aud", "authenticated"},
-                                 {"iat", double(now - 7200)},
-                                 {"exp", double(now + 3600)}};
+    // The account's own open session, so that only what each case changes is wrong.
+    const QJsonValue sessionId =
+        lb::jwt::verify(account.accessToken.toUtf8(), jwtSecret(), now).claims.value("session_id");
+    const QJsonObject userClaims{{"sub", account.userId},     {"role", "authenticated"},
+                                 {"aud", "authenticated"},    {"session_id", sessionId},
+                                 {"iat", double(now - 7200)}, {"exp", double(now + 3600)}};
     QJsonObject expired = userClaims;
     expired["exp"] = double(now - 1);
     QJsonObject superuser = userClaims;
@@ -306,9 +326,9 @@ TEST(Auth, TokensAndKeysAreCheckedOnEveryService) {
     // The other side of the expiry: a token with seconds left still reads.
     QJsonObject nearlyExpired = userClaims;
     nearlyExpired["exp"] = double(QDateTime::currentSecsSinceEpoch() + 5);
-    const HttpReply inTime = TestBackend::request(
-        "GET", "/rest/v1/sites?select=%2A", {},
-        {{"Authorization", "Bearer " + forgeToken(nearlyExpired).toUtf8()}},
-        tw::test::ApiKey::Send);
+    const HttpReply inTime =
+        TestBackend::request("GET", "/rest/v1/sites?select=%2A", {},
+                             {{"Authorization", "Bearer " + forgeToken(nearlyExpired).toUtf8()}},
+                             tw::test::ApiKey::Send);
     EXPECT_EQ(inTime.status, 200) << describe(inTime).toStdString();
 }

@@ -108,7 +108,10 @@ TEST(PasswordResetPage, RefusesExpiredForgedAndSupersededLinks) {
     EXPECT_EQ(choose(page, "late-secret", "late-secret").status, 410);
     EXPECT_EQ(signIn(account.email, "late-secret").status, 400);
 
-    // Asking again makes a new link and retires the older one.
+    // Asking again a minute later makes a new link and retires the older one.
+    tw::test::superuserSql("update auth.users set recovery_sent_at = recovery_sent_at - interval "
+                           "'60 seconds' where email = $1",
+                           {account.email});
     const QString second = askForReset(account);
     ASSERT_NE(second, first);
     EXPECT_EQ(openPage(first).status, 404);
@@ -120,6 +123,42 @@ TEST(PasswordResetPage, RefusesExpiredForgedAndSupersededLinks) {
                   .value(0),
               "1")
         << "only the digest of the secret is kept";
+}
+
+int resetMailsTo(const QString& email) {
+    const QDir dir(QDir(TestBackend::env().dir).filePath("outbox"));
+    int mails = 0;
+    for (const QString& name : outboxFiles()) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(("To: " + email + '\n').toUtf8()))
+            ++mails;
+    }
+    return mails;
+}
+
+// Asking again within the minute sends nothing and answers alike, so nobody
+// can fill a mailbox or retire the link that was just sent.
+TEST(PasswordResetPage, AnAddressGetsOneMailAMinuteAndItsLinkKeepsWorking) {
+    const TestAccount account = TestBackend::signUp("reset-limit");
+    const QString first = askForReset(account);
+    ASSERT_FALSE(first.isEmpty());
+    for (int i = 0; i < 5; ++i) {
+        const HttpReply again =
+            TestBackend::requestJson("POST", "/auth/v1/recover", {{"email", account.email}});
+        EXPECT_EQ(again.status, 200) << describe(again).toStdString();
+        EXPECT_EQ(again.object(), QJsonObject{});
+    }
+    EXPECT_EQ(resetMailsTo(account.email), 1);
+    EXPECT_EQ(openPage(first).status, 200) << "the mailed link still works";
+
+    // A minute on, the address may be sent another.
+    tw::test::superuserSql("update auth.users set recovery_sent_at = recovery_sent_at - interval "
+                           "'60 seconds' where email = $1",
+                           {account.email});
+    const QString second = askForReset(account);
+    EXPECT_EQ(resetMailsTo(account.email), 2);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(openPage(second).status, 200);
 }
 
 TEST(PasswordResetPage, RefusesFormsPostedFromOtherSites) {

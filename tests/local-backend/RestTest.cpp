@@ -189,6 +189,7 @@ TEST_F(Rest, WritesAnswerWithTheStoredRowsOnlyWhenAsked) {
 }
 
 TEST_F(Rest, FailuresAnswerInPostgrestShapeAndStatus) {
+    insertSite("abc");
     struct Case {
         const char* name;
         QByteArray method;
@@ -208,6 +209,21 @@ TEST_F(Rest, FailuresAnswerInPostgrestShapeAndStatus) {
         {"bad order direction", "GET", "sites?order=name.sideways", {}, false, 400, "PGRST100"},
         {"bad limit", "GET", "sites?limit=-1", {}, false, 400, "PGRST100"},
         {"malformed uuid", "GET", "sites?id=eq.not-a-uuid", {}, false, 400, "22P02"},
+        // Text ends at a NUL in PostgreSQL: the filter would match "abc".
+        {"NUL in a read's filter value",
+         "GET",
+         "sites?select=%2A&name=eq.abc%00zzz",
+         {},
+         false,
+         400,
+         "22021"},
+        {"NUL in a delete's filter value",
+         "DELETE",
+         "sites?name=eq.abc%00zzz",
+         {},
+         false,
+         400,
+         "22021"},
         {"unknown insert column", "POST", "sites",
          R"({"organization_id":")" + org.toUtf8() + R"(","nosuch":1})", false, 400, "PGRST204"},
         {"invalid json", "POST", "sites", "{not json", false, 400, "PGRST102"},
@@ -240,6 +256,7 @@ TEST_F(Rest, FailuresAnswerInPostgrestShapeAndStatus) {
             EXPECT_TRUE(body.contains(key) &&
                         (body.value(key).isNull() || body.value(key).isString()));
     }
+    EXPECT_EQ(rows("sites?select=%2A&name=eq.abc&organization_id=eq." + org).size(), 1);
 }
 
 TEST_F(Rest, ProceduresTakeNamedArgumentsAndVoidOnesAnswerNoContent) {

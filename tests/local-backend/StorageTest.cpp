@@ -29,8 +29,8 @@ protected:
     }
 
     HttpReply upload(const QString& rawPath, const QByteArray& data,
-                     const QByteArray& contentType = "image/jpeg",
-                     const TestAccount* as_ = nullptr, const QByteArray& cacheControl = "3600") {
+                     const QByteArray& contentType = "image/jpeg", const TestAccount* as_ = nullptr,
+                     const QByteArray& cacheControl = "3600") {
         const QByteArray boundary = "----tw" + QUuid::createUuid().toByteArray(QUuid::Id128);
         return TestBackend::request(
             "POST", "/storage/v1/object/photos/" + rawPath,
@@ -247,6 +247,12 @@ TEST_F(Storage, HeaderValuesThatCouldSmuggleHeadersAreRefused) {
         {"unclosed quoted parameter", "3600", "text/plain; name=\"a", 400},
         {"parameters", "3600", "text/plain; charset=utf-8", 200},
         {"quoted parameter", "60", "application/x-thing; name=\"a b;c\"", 200},
+        // Both are stored and sent back with every download, so both are short.
+        {"ten-digit cache lifetime", "9999999999", "image/jpeg", 200},
+        {"eleven-digit cache lifetime", "10000000000", "image/jpeg", 400},
+        {"content type of 255 bytes", "3600", "application/" + QByteArray(243, 'x'), 200},
+        {"content type of 256 bytes", "3600", "application/" + QByteArray(244, 'x'), 400},
+        {"long content type parameter", "3600", "text/plain; name=" + QByteArray(100000, 'x'), 400},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,5 +296,60 @@ TEST_F(Storage, DownloadsAreNeverSniffedOrRunAsPages) {
         EXPECT_EQ(r.header("X-Content-Type-Options"), "nosniff");
         EXPECT_EQ(r.header("Content-Security-Policy"), "sandbox; default-src 'none'");
         EXPECT_TRUE(r.header("Set-Cookie").isEmpty());
+    }
+}
+
+// A file sent as the body itself carries its cache lifetime in its own
+// Cache-Control header, which is stored and sent back with every download.
+TEST_F(Storage, ABinaryUploadStoresOnlyAShortCacheLifetime) {
+    const struct {
+        const char* name;
+        QByteArray header; // empty: none sent
+        int status;
+        QString stored;
+    } cases[] = {
+        {"none", {}, 200, QStringLiteral("no-cache")},
+        {"max-age", "max-age=3600", 200, QStringLiteral("max-age=3600")},
+        {"ten digits", "max-age=9999999999", 200, QStringLiteral("max-age=9999999999")},
+        {"eleven digits", "max-age=10000000000", 400, {}},
+        {"8,000 characters", "max-age=1, " + QByteArray(8000, 'x'), 400, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = newPath("binary.jpg");
+        Headers headers = as(owner, {{"Content-Type", "image/jpeg"}});
+        if (!c.header.isEmpty())
+            headers.append({"Cache-Control", c.header});
+        const HttpReply r = TestBackend::request(
+            "POST", "/storage/v1/object/photos/" + encoded(path), "jpeg bytes", headers);
+        EXPECT_EQ(r.status, c.status) << describe(r).toStdString();
+        const QStringList stored = tw::test::superuserSql(
+            "select cache_control from storage.objects where name = $1", {path});
+        EXPECT_EQ(stored, c.stored.isEmpty() ? QStringList() : QStringList{c.stored});
+    }
+}
+
+// A signed address that leaks must stop working some day: one year at most.
+TEST_F(Storage, SignedAddressesLiveAtMostAYear) {
+    const QString path = newPath("year.jpg");
+    ASSERT_EQ(upload(encoded(path), "yyy").status, 200);
+    const struct {
+        const char* name;
+        QByteArray expiresIn;
+        int status;
+    } cases[] = {
+        {"one second", "1", 200},
+        {"one year", "31536000", 200},
+        {"a year and a second", "31536001", 400},
+        {"2^53 seconds", "9007199254740992", 400},
+        {"zero", "0", 400},
+        {"a fraction", "1.5", 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpReply r =
+            TestBackend::request("POST", "/storage/v1/object/sign/photos/" + encoded(path),
+                                 "{\"expiresIn\":" + c.expiresIn + "}", as(owner));
+        EXPECT_EQ(r.status, c.status) << describe(r).toStdString();
     }
 }

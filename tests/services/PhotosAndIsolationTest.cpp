@@ -88,8 +88,9 @@ TEST(PhotosService, UploadedPhotoIsListedSignedDownloadedIntactAndDeleted) {
     EXPECT_EQ(sql("select content_type from storage.objects where name = $1", {first.storagePath}),
               QStringList{QStringLiteral("image/jpeg")});
 
-    // Photos of another record, or of the same id as another kind, stay apart.
-    run(photos.upload(owner.orgId(), Photo::EntityType::asset, item.id, path));
+    // Photos of another record stay apart. (A photo of an asset with the punch
+    // item's id is refused: no such asset exists.)
+    run(photos.upload(owner.orgId(), Photo::EntityType::site, site.id, path));
     EXPECT_EQ(run(photos.list(owner.orgId(), Photo::EntityType::punchItem, item.id)),
               (QList<Photo>{second, first}));
 

@@ -26,10 +26,19 @@ bool looksLikeEmail(const QString& email) {
     return email.size() <= 255 && pattern.match(email).hasMatch();
 }
 
-bool hasControlCharacter(const QString& typed) {
-    for (const QChar c : typed) {
-        if (c.category() == QChar::Other_Control)
+bool hasInvisibleCharacter(const QString& typed) {
+    // By code point, so characters beyond the first plane (the tag
+    // characters among them) are judged whole rather than as surrogates.
+    for (const uint c : typed.toUcs4()) {
+        switch (QChar::category(char32_t(c))) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
             return true;
+        default:
+            break;
+        }
     }
     return false;
 }

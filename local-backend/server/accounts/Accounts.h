@@ -23,8 +23,11 @@ QString normalEmail(const QString& typed);
 bool looksLikeEmail(const QString& email);
 // Checked on the address as typed, before trimming: the database cuts text at
 // a NUL and a mail header ends at a line break, so either would make the
-// address stored, looked up and mailed to three different ones.
-bool hasControlCharacter(const QString& typed);
+// address stored, looked up and mailed to three different ones. Format
+// characters (zero-width, direction marks, byte-order mark) and the line and
+// paragraph separators show nothing, so an address holding one passes for
+// another, and mail headers take the separators for line ends.
+bool hasInvisibleCharacter(const QString& typed);
 std::optional<AccountRefusal> checkNewPassword(const QString& password);
 
 struct Credentials {

@@ -31,29 +31,37 @@ LinkToken OneTimeTokens::issue(PgConnection& db, const QString& userId, Kind kin
     return token;
 }
 
-OneTimeTokens::Issued OneTimeTokens::issueForAddress(PgConnection& db, const QString& email,
-                                                     Kind kind, qint64 lifetimeSeconds) {
+OneTimeTokens::Issued OneTimeTokens::issueRecovery(PgConnection& db, const QString& email,
+                                                   qint64 lifetimeSeconds,
+                                                   qint64 resendAfterSeconds) {
     Issued issued;
     issued.token.secret = jwt::randomToken(32);
     // One statement either way. A stored token makes the commit wait for the
     // log to reach the disk; the log message makes a commit that stores
     // nothing wait as long. (Not waiting at all would only move the wait into
-    // whichever request comes next.)
+    // whichever request comes next.) The account's row is locked, so of two
+    // requests at once only one finds the address due a mail.
     const PgResult r = db.exec(
-        "with account as (select id from auth.users where email = $1), "
-        "old as (delete from auth.one_time_tokens t using account a "
+        "with account as (select id, recovery_sent_at from auth.users where email = $1 "
+        "for update), "
+        "due as (select id from account where recovery_sent_at is null or recovery_sent_at <= "
+        "now() - make_interval(secs => $5::bigint)), "
+        "stamped as (update auth.users u set recovery_sent_at = now() from due d "
+        "where u.id = d.id), "
+        "old as (delete from auth.one_time_tokens t using due a "
         "where t.user_id = a.id and t.token_type = $2), "
         "made as (insert into auth.one_time_tokens (user_id, token_type, token_hash, expires_at) "
         "select a.id, $2, decode($3, 'hex'), now() + make_interval(secs => $4::bigint) "
-        "from account a returning id) "
+        "from due a returning id) "
         "select (select id from made), pg_logical_emit_message(true, 'one_time_tokens', '')",
-        {PgParam::text(email), PgParam::utf8(kindName(kind)),
+        {PgParam::text(email), PgParam::utf8(kindName(Kind::Recovery)),
          PgParam::utf8(issued.token.digestHex()),
-         PgParam::utf8(QByteArray::number(lifetimeSeconds))});
-    issued.forAccount = !r.isNull(0, 0);
-    // Without an account the token goes nowhere; it keeps its usual shape.
-    issued.token.id = issued.forAccount ? r.text(0, 0)
-                                        : QUuid::createUuid().toString(QUuid::WithoutBraces);
+         PgParam::utf8(QByteArray::number(lifetimeSeconds)),
+         PgParam::utf8(QByteArray::number(resendAfterSeconds))});
+    issued.mail = !r.isNull(0, 0);
+    // Without a mail the token goes nowhere; it keeps its usual shape.
+    issued.token.id =
+        issued.mail ? r.text(0, 0) : QUuid::createUuid().toString(QUuid::WithoutBraces);
     return issued;
 }
 

@@ -27,13 +27,15 @@ public:
                            qint64 lifetimeSeconds);
     struct Issued {
         LinkToken token;
-        bool forAccount = false; // false: the address has no account
+        bool mail = false; // false: no account has the address, or it was sent one lately
     };
-    // As issue, for whichever account has the address. Takes the same steps,
-    // and as long, when none has: the token is still made and the commit still
-    // waits for the log, but nothing is stored.
-    static Issued issueForAddress(PgConnection& db, const QString& email, Kind kind,
-                                  qint64 lifetimeSeconds);
+    // A recovery token for whichever account has the address, unless that
+    // account was sent one within resendAfterSeconds: then the earlier link
+    // stays the one that works and nothing new is stored. Takes the same
+    // steps, and as long, either way and when no account has the address: the
+    // token is still made and the commit still waits for the log.
+    static Issued issueRecovery(PgConnection& db, const QString& email, qint64 lifetimeSeconds,
+                                qint64 resendAfterSeconds);
     // Looks the token up; with lock, the row stays locked until the caller's
     // transaction ends, so two uses cannot both pass.
     static Found find(PgConnection& db, const QString& tokenText, Kind kind, bool lock);

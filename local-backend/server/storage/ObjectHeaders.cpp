@@ -6,6 +6,9 @@ namespace lb {
 
 namespace {
 
+constexpr qsizetype kMaxMediaTypeBytes = 255;
+constexpr qsizetype kMaxCacheSecondsDigits = 10;
+
 bool isTokenChar(char c) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
         return true;
@@ -45,6 +48,10 @@ void skipSpaces(const QByteArray& s, qsizetype& pos) {
 } // namespace
 
 bool isMediaType(const QByteArray& value) {
+    // The longest a registered type and subtype may be together (127 each and
+    // the slash); parameters do not make a legitimate one longer.
+    if (value.size() > kMaxMediaTypeBytes)
+        return false;
     qsizetype pos = 0;
     if (!readToken(value, pos) || pos >= value.size() || value[pos] != '/')
         return false;
@@ -68,13 +75,19 @@ bool isMediaType(const QByteArray& value) {
 }
 
 bool isCacheSeconds(const QByteArray& value) {
-    if (value.isEmpty())
+    if (value.isEmpty() || value.size() > kMaxCacheSecondsDigits)
         return false;
     for (const char c : value) {
         if (c < '0' || c > '9')
             return false;
     }
     return true;
+}
+
+bool isCacheControl(const QByteArray& value) {
+    const QByteArray maxAge = "max-age=";
+    return value == "no-cache" ||
+           (value.startsWith(maxAge) && isCacheSeconds(value.mid(maxAge.size())));
 }
 
 bool isPlainFieldValue(const QByteArray& value) {

@@ -11,11 +11,16 @@ namespace lb {
 // smuggle another one is refused at the door.
 
 // "type/subtype" with optional "; name=value" parameters, in token characters
-// (or a quoted string for a value), printable ASCII only.
+// (or a quoted string for a value), printable ASCII only, at most 255 bytes.
 bool isMediaType(const QByteArray& value);
 
-// The form field of an upload: a cache lifetime in whole seconds.
+// The form field of an upload: a cache lifetime in whole seconds, at most ten
+// digits (over three centuries).
 bool isCacheSeconds(const QByteArray& value);
+
+// What an object's Cache-Control may be stored as: "no-cache", or "max-age="
+// and a cache lifetime as above.
+bool isCacheControl(const QByteArray& value);
 
 // A header value free of control characters and of bytes outside ASCII.
 bool isPlainFieldValue(const QByteArray& value);
