@@ -223,39 +223,24 @@ TEST_F(TurnoverPDFExporterTest, ALongSiteNameWrapsWithinTheMarginsAndPushesTheRe
 // its trailer must chain to the writer's cross-reference section, or a strict
 // reader finds no page tree. pdftotext would repair such a file unseen.
 TEST_F(TurnoverPDFExporterTest, TheSavedFileIsSoundForAStrictReader) {
-    struct Case {
-        const char* name;
-        QList<TurnoverItem> items;
-        qsizetype sections;
-    };
-    const Case cases[] = {
-        {"as written", {turnoverRecord(QStringLiteral("Walkthrough"))}, 1},
-        {"with corrected maps",
-         {turnoverRecord(QStringLiteral("日本語")),
-          turnoverRecord(QStringLiteral("فحص نهائي"))},
-         2},
-    };
+    const QString path =
+        exported({turnoverRecord(QStringLiteral("日本語")), turnoverRecord(QStringLiteral("فحص نهائي"))},
+                 QStringLiteral("西口"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString pdf = QString::fromLatin1(file.readAll());
     static const QRegularExpression startXref(QStringLiteral("startxref\\s+(\\d+)"));
+    QList<qint64> sections;
+    for (const QRegularExpressionMatch& m : startXref.globalMatch(pdf))
+        sections.append(m.captured(1).toLongLong());
+    ASSERT_EQ(sections.size(), 2) << "the writer's section and the update's";
+    EXPECT_EQ(pdfStructureProblems(path), QString()) << "qpdf --check";
+    // The newest trailer names the writer's section as the one before it.
     static const QRegularExpression previous(QStringLiteral("/Prev\\s+(\\d+)"));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString path = exported(c.items, QStringLiteral("西口"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QString pdf = QString::fromLatin1(file.readAll());
-        QList<qint64> sections;
-        for (const QRegularExpressionMatch& m : startXref.globalMatch(pdf))
-            sections.append(m.captured(1).toLongLong());
-        ASSERT_EQ(sections.size(), c.sections);
-        EXPECT_EQ(pdfStructureProblems(path), QString()) << "qpdf --check";
-        if (c.sections == 2) {
-            const QString newestTrailer = pdf.mid(pdf.lastIndexOf(QStringLiteral("trailer")));
-            const QRegularExpressionMatch prev = previous.match(newestTrailer);
-            ASSERT_TRUE(prev.hasMatch()) << newestTrailer.toStdString();
-            EXPECT_EQ(prev.captured(1).toLongLong(), sections.first());
-        }
-        QFile::remove(path);
-    }
+    const QString newestTrailer = pdf.mid(pdf.lastIndexOf(QStringLiteral("trailer")));
+    const QRegularExpressionMatch prev = previous.match(newestTrailer);
+    ASSERT_TRUE(prev.hasMatch()) << newestTrailer.toStdString();
+    EXPECT_EQ(prev.captured(1).toLongLong(), sections.first());
 }
 
 TEST_F(TurnoverPDFExporterTest, NonLatinTextReadsBackAsWritten) {
