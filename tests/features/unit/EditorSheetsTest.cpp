@@ -297,25 +297,30 @@ TEST_F(EditorSheetsTest, ADueDayBeforeTheYear100IsShownAsStored) {
         item.dueDate = c.day;
         PunchEditorSheet sheet(item, {harbor}, QDate(2024, 5, 10), state.get(), &window);
         QDateEdit* field = sheet.dueDateField();
-        auto savedDay = [&] {
+        auto savedDay = [&]() -> std::string {
             const std::optional<PunchEditorResult> result = sheet.result();
             const auto* update = result ? std::get_if<PunchEditorUpdate>(&*result) : nullptr;
-            return update ? update->changes.toJson().value(QStringLiteral("due_date")).toString()
-                          : QStringLiteral("no update");
+            return update ? update->changes.toJson()
+                                .value(QStringLiteral("due_date"))
+                                .toString()
+                                .toStdString()
+                          : "no update";
         };
         const QString shown = field->text();
-        EXPECT_EQ(shown, QLocale().toString(c.day, field->displayFormat()));
+        EXPECT_EQ(shown.toStdString(),
+                  QLocale().toString(c.day, field->displayFormat()).toStdString());
         EXPECT_TRUE(shown.contains(QLatin1String(c.year))) << shown.toStdString();
         EXPECT_FALSE(shown.contains(QLatin1String("0100"))) << shown.toStdString();
-        EXPECT_EQ(savedDay(), c.day.toString(Qt::ISODate));
+        EXPECT_EQ(savedDay(), c.day.toString(Qt::ISODate).toStdString());
 
         field->setDate(QDate(100, 1, 5));
-        EXPECT_EQ(field->text(), QLocale().toString(QDate(100, 1, 5), field->displayFormat()));
-        EXPECT_EQ(savedDay(), QStringLiteral("0100-01-05"));
+        EXPECT_EQ(field->text().toStdString(),
+                  QLocale().toString(QDate(100, 1, 5), field->displayFormat()).toStdString());
+        EXPECT_EQ(savedDay(), "0100-01-05");
 
         field->setDate(field->minimumDate());
-        EXPECT_EQ(field->text(), shown);
-        EXPECT_EQ(savedDay(), c.day.toString(Qt::ISODate));
+        EXPECT_EQ(field->text().toStdString(), shown.toStdString());
+        EXPECT_EQ(savedDay(), c.day.toString(Qt::ISODate).toStdString());
     }
 }
 

@@ -234,7 +234,8 @@ TEST_F(TurnoverPDFExporterTest, TheSavedFileIsSoundForAStrictReader) {
     for (const QRegularExpressionMatch& m : startXref.globalMatch(pdf))
         sections.append(m.captured(1).toLongLong());
     ASSERT_EQ(sections.size(), 2) << "the writer's section and the update's";
-    EXPECT_EQ(pdfStructureProblems(path), QString()) << "qpdf --check";
+    const QString problems = pdfStructureProblems(path);
+    EXPECT_TRUE(problems.isEmpty()) << "qpdf --check: " << problems.toStdString();
     // The newest trailer names the writer's section as the one before it.
     static const QRegularExpression previous(QStringLiteral("/Prev\\s+(\\d+)"));
     const QString newestTrailer = pdf.mid(pdf.lastIndexOf(QStringLiteral("trailer")));
