@@ -140,7 +140,9 @@ QPalette palette(ColorScheme s) {
     p.setColor(QPalette::Dark, dark);
     p.setColor(QPalette::Shadow, QColor(0, 0, 0, isDark ? 160 : 90));
     p.setColor(QPalette::Highlight, tint);
-    p.setColor(QPalette::HighlightedText, Qt::white);
+    // A chosen row's text (the sidebar's destination, a table's selection)
+    // takes the ink a control filled with the accent would.
+    p.setColor(QPalette::HighlightedText, filled(tint, ColorScheme::Dark).ink);
     p.setColor(QPalette::Link, tint);
     p.setColor(QPalette::LinkVisited, tint.darker(120));
     p.setColor(QPalette::ToolTipBase, raised);

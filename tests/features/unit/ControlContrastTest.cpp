@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionButton>
@@ -113,12 +114,17 @@ TEST_F(ControlContrastTest, ControlsReadOnEverySurfaceInBothThemes) {
                 QStringLiteral("Status"),
                 {QStringLiteral("All"), QStringLiteral("Open"), QStringLiteral("Resolved")});
             segments->setCurrentIndex(1);
+            // A chosen row, as the sidebar's destination and a table's selection are drawn.
+            auto* rows = new QListWidget;
+            rows->addItems({QStringLiteral("Dashboard"), QStringLiteral("Team")});
+            rows->setCurrentRow(1);
+            rows->setFixedSize(200, 60);
             QList<StatusPill*> pills;
             for (const DynamicColor& color :
                  {Brand::accent, Brand::success, Brand::danger, Brand::warn, Brand::textMuted})
                 pills.append(new StatusPill(QStringLiteral("PENDING"), color));
             for (QWidget* w : std::initializer_list<QWidget*>{box, field, picker, day, plain,
-                                                              prominent, destroy, segments})
+                                                              prominent, destroy, segments, rows})
                 column->addWidget(w, 0, Qt::AlignLeft);
             auto* pillRow = new QHBoxLayout;
             pillRow->setSpacing(14);
@@ -164,6 +170,9 @@ TEST_F(ControlContrastTest, ControlsReadOnEverySurfaceInBothThemes) {
             outline(
                 "chosen segment fill",
                 contrastRatio(commonestColor(image, chosenShape.adjusted(3, 3, -3, -3)), surface));
+            const QRect chosenRow = rows->visualItemRect(rows->currentItem());
+            text("chosen row",
+                 textContrastIn(image, rectInHost(&host, rows->viewport(), chosenRow)));
             for (StatusPill* pill : pills)
                 text("pill", textContrastIn(image, pill->geometry().adjusted(2, 1, -2, -1)));
         }
