@@ -1,5 +1,7 @@
 #include "components/ProminentButton.h"
 
+#include "theme/Brand.h"
+
 #include "theme/Fonts.h"
 
 #include <QEvent>
@@ -36,16 +38,19 @@ bool ProminentButton::event(QEvent* e) {
     return QPushButton::event(e);
 }
 
-QColor ProminentButton::fillColor() const {
-    QColor fill =
+Brand::FilledColors ProminentButton::colors() const {
+    QColor tint =
         m_tint ? m_tint->resolve(this) : palette().color(QPalette::Active, QPalette::Highlight);
-    if (!isEnabled())
-        fill.setAlphaF(fill.alphaF() * 0.45f);
-    else if (isDown())
-        fill = fill.darker(118);
-    else if (m_hovered)
-        fill = fill.lighter(108);
-    return fill;
+    if (isEnabled() && isDown())
+        tint = tint.darker(118);
+    else if (isEnabled() && m_hovered)
+        tint = tint.lighter(108);
+    Brand::FilledColors colors = Brand::filled(tint, Brand::schemeOf(this));
+    if (!isEnabled()) {
+        colors.fill.setAlphaF(colors.fill.alphaF() * 0.45f);
+        colors.ink.setAlphaF(0.7f);
+    }
+    return colors;
 }
 
 void ProminentButton::paintEvent(QPaintEvent*) {
@@ -53,7 +58,8 @@ void ProminentButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(Qt::NoPen);
-    p.setBrush(fillColor());
+    const Brand::FilledColors colors = this->colors();
+    p.setBrush(colors.fill);
     p.drawRoundedRect(shape, cornerRadius, cornerRadius);
     // Ring only after keyboard navigation, as the desktop's own buttons do.
     if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
@@ -64,9 +70,7 @@ void ProminentButton::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(shape.adjusted(1, 1, -1, -1), cornerRadius - 1, cornerRadius - 1);
     }
 
-    QColor ink = Qt::white;
-    if (!isEnabled())
-        ink.setAlphaF(0.7f);
+    const QColor ink = colors.ink;
     const QFontMetrics fm(font());
     const int textWidth = fm.horizontalAdvance(text());
     const bool hasIcon = !icon().isNull();

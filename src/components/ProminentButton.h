@@ -28,7 +28,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    QColor fillColor() const;
+    Brand::FilledColors colors() const;
 
     std::optional<DynamicColor> m_tint;
     bool m_hovered = false;

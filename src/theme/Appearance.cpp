@@ -1,10 +1,10 @@
 #include "theme/Appearance.h"
 
+#include "theme/ControlStyle.h"
 #include "theme/SystemColorScheme.h"
 
 #include <QApplication>
 #include <QStyle>
-#include <QStyleFactory>
 
 Appearance::Appearance(SystemColorScheme* desktop, QObject* parent)
     : QObject(parent), m_desktop(desktop),
@@ -57,8 +57,7 @@ void Appearance::setPreference(AppTheme preference) {
 
 void Appearance::applyToApplication() {
     m_appliesToApplication = true;
-    if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    ControlStyle::install();
     QApplication::setPalette(Brand::palette(m_scheme));
 }
 

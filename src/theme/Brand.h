@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QPalette>
 #include <QtGlobal>
 
@@ -53,6 +54,35 @@ inline constexpr DynamicColor danger = dynamic(0xD66A5F, 0xC75A49);
 inline constexpr DynamicColor warn = dynamic(0xF0A95B, 0xC76E14);
 // Fixed channels; only the alpha depends on the appearance.
 inline constexpr DynamicColor border = DynamicColor{{0xD97706, 0.20}, {0xD97706, 0.16}};
+
+// The outline of a control (a check box, a field, a picker, a button): at
+// least 3:1 against every surface above and against a field's own fill.
+inline constexpr DynamicColor controlOutline = dynamic(0x8C97A8, 0x6E7077);
+
+// The least contrast, as WCAG measures it, of text against what it is drawn
+// on, and of a control's outline against its surroundings.
+inline constexpr double textContrast = 4.5;
+inline constexpr double outlineContrast = 3.0;
+
+// WCAG's contrast ratio of two opaque colours, from 1 to 21.
+double contrast(const QColor& a, const QColor& b);
+// `ink` moved toward white on dark backgrounds, toward black on light ones,
+// just far enough to read at `ratio` on each of `backgrounds`.
+QColor legible(const QColor& ink, const QList<QColor>& backgrounds, double ratio = textContrast);
+// The fill and the label ink of a control filled with `tint` (a prominent
+// button, a chosen segment), the label legible at `ratio`. White is kept on a
+// light window, over the tint deepened as far as it needs; on a dark window a
+// deeper tint would sink into the surfaces around it, so a tint that white
+// cannot be read on keeps its colour and takes dark ink.
+struct FilledColors {
+    QColor fill;
+    QColor ink;
+};
+FilledColors filled(const QColor& tint, ColorScheme scheme, double ratio = textContrast);
+// The opaque surfaces controls and labels sit on in one appearance.
+QList<QColor> surfaces(ColorScheme scheme);
+// `ink` made legible as the label of a push button drawn with `palette`.
+QColor buttonText(const QColor& ink, const QPalette& palette);
 
 // The appearance a widget is drawn in, read from the palette it inherits: the
 // application palette is built from this file, so its window colour tells the

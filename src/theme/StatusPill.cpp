@@ -41,7 +41,7 @@ QSize StatusPill::sizeFor(const QString& label) {
 }
 
 void StatusPill::paint(QPainter& p, const QRectF& shape, const QString& label,
-                       const QColor& color) {
+                       const QColor& color, ColorScheme scheme) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setFont(pillFont());
@@ -51,7 +51,15 @@ void StatusPill::paint(QPainter& p, const QRectF& shape, const QString& label,
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawRoundedRect(shape, radius, radius);
-    p.setPen(color);
+    // The fill over each surface a pill may sit on.
+    QList<QColor> fills;
+    for (const QColor& surface : Brand::surfaces(scheme)) {
+        const float a = fill.alphaF();
+        fills.append(QColor::fromRgbF(surface.redF() + (fill.redF() - surface.redF()) * a,
+                                      surface.greenF() + (fill.greenF() - surface.greenF()) * a,
+                                      surface.blueF() + (fill.blueF() - surface.blueF()) * a));
+    }
+    p.setPen(Brand::legible(color, fills));
     p.drawText(shape.adjusted(pillHorizontalInset, pillVerticalInset, -pillHorizontalInset,
                               -pillVerticalInset),
                Qt::AlignCenter | Qt::TextSingleLine, label);
@@ -64,5 +72,5 @@ QSize StatusPill::sizeHint() const {
 
 void StatusPill::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    paint(p, rect(), m_label, m_color.resolve(this));
+    paint(p, rect(), m_label, m_color.resolve(this), Brand::schemeOf(this));
 }

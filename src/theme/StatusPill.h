@@ -5,7 +5,9 @@
 #include <QWidget>
 
 // A small capsule label for a status or a role: the label exactly as given, in
-// bold caption type in `color`, on `color` at 16 % opacity.
+// bold caption type in `color`, on `color` at 16 % opacity. Where `color`
+// cannot be read on that fill, the label takes it darker (lighter in the
+// dark appearance).
 class QPainter;
 
 class StatusPill : public QWidget {
@@ -22,7 +24,7 @@ public:
     static QFont pillFont();
     static QSize sizeFor(const QString& label);
     static void paint(QPainter& painter, const QRectF& shape, const QString& label,
-                      const QColor& color);
+                      const QColor& color, ColorScheme scheme);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -1,5 +1,6 @@
 // GoogleTest entry for tests that build widgets.
 #include "components/WheelNeedsFocus.h"
+#include "theme/ControlStyle.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // As the program does before it builds any widget.
     WheelNeedsFocus::install(app);
+    ControlStyle::install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

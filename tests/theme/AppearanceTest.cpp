@@ -1,5 +1,6 @@
 #include "theme/Appearance.h"
 #include "support/FakeDesktop.h"
+#include "theme/ControlStyle.h"
 #include "theme/SystemColorScheme.h"
 
 #include <QApplication>
@@ -73,7 +74,10 @@ TEST(AppearanceObject, AppliedSchemeChangesTheApplicationPaletteAtOnce) {
     Appearance appearance;
     appearance.setPreference(AppTheme::Light);
     appearance.applyToApplication();
-    EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+    // Fusion, under the outlines the themes need.
+    auto* style = qobject_cast<ControlStyle*>(QApplication::style());
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->baseStyle()->name().toLower(), QStringLiteral("fusion"));
     EXPECT_EQ(Brand::schemeOf(QApplication::palette()), L);
     appearance.setPreference(AppTheme::Dark);
     EXPECT_EQ(Brand::schemeOf(QApplication::palette()), D);

@@ -64,7 +64,8 @@ void RecordTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         QRectF shape(QPointF(option.rect.left() + 4,
                              option.rect.center().y() - size.height() / 2.0 + 0.5),
                      QSizeF(std::min(size.width(), option.rect.width() - 8), size.height()));
-        StatusPill::paint(*painter, shape, pill.label, pill.color.resolve(widget));
+        StatusPill::paint(*painter, shape, pill.label, pill.color.resolve(widget),
+                          Brand::schemeOf(widget));
         return;
     }
     const QColor tint = option.palette.color(QPalette::PlaceholderText);

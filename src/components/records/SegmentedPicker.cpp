@@ -43,7 +43,9 @@ protected:
         }
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QColor fill = Brand::primary.resolve(this);
+        const Brand::FilledColors colors =
+            Brand::filled(Brand::primary.resolve(this), Brand::schemeOf(this));
+        QColor fill = colors.fill;
         if (!isEnabled())
             fill.setAlphaF(fill.alphaF() * 0.45f);
         p.setPen(Qt::NoPen);
@@ -51,7 +53,7 @@ protected:
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius,
                           kCornerRadius);
         p.setFont(chosenFont());
-        p.setPen(Qt::white);
+        p.setPen(colors.ink);
         p.drawText(rect(), Qt::AlignCenter, text());
     }
 

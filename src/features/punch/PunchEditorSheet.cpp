@@ -84,7 +84,7 @@ PunchEditorSheet::PunchEditorSheet(std::optional<PunchItem> existing, const QLis
         m_siteId = m_existing->siteId;
         m_hasDueDate->setChecked(m_existing->dueDate.has_value());
         if (m_existing->dueDate)
-            m_dueDate->setDate(*m_existing->dueDate);
+            showStoredDueDate(*m_existing->dueDate);
         m_notes->setPlainText(m_existing->notes.value_or(QString()));
     } else if (!m_sites.isEmpty()) {
         m_siteId = m_sites.first().id;
@@ -93,7 +93,11 @@ PunchEditorSheet::PunchEditorSheet(std::optional<PunchItem> existing, const QLis
     fillSitePicker();
 
     connect(m_title, &QLineEdit::textChanged, this, &PunchEditorSheet::updateConfirm);
-    connect(m_dueDate, &QDateEdit::dateChanged, this, [this] { m_dueDateEdited = true; });
+    connect(m_dueDate, &QDateEdit::dateChanged, this, [this](QDate day) {
+        // The field's first day stands for a stored day it cannot reach.
+        m_dueDateEdited =
+            m_dueDate->specialValueText().isEmpty() || day != m_dueDate->minimumDate();
+    });
     connect(m_hasDueDate, &QCheckBox::toggled, this,
             [this](bool on) { form()->setRowVisible(m_dueDate, on); });
     connect(m_site, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -128,6 +132,18 @@ void PunchEditorSheet::fillSitePicker() {
     }
     m_fillingSites = false;
     updateConfirm();
+}
+
+void PunchEditorSheet::showStoredDueDate(QDate day) {
+    m_dueDate->setDate(day);
+    if (day >= m_dueDate->minimumDate())
+        return;
+    // The field cannot hold a day before the year 100; it would show its own
+    // first day in place of the stored one. It shows the stored day as text
+    // at that first day instead, and a save keeps the stored day until the
+    // user picks another.
+    m_dueDate->setSpecialValueText(AppDate::mediumDate(day, QLocale()));
+    m_dueDate->setDate(m_dueDate->minimumDate());
 }
 
 bool PunchEditorSheet::canSubmit() const {

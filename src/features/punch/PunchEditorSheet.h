@@ -55,6 +55,7 @@ protected:
 
 private:
     void fillSitePicker();
+    void showStoredDueDate(QDate day);
 
     std::optional<PunchItem> m_existing;
     QPointer<AppState> m_state;

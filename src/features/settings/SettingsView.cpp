@@ -66,7 +66,7 @@ QFormLayout* labelledRows(QVBoxLayout* column) {
 QPushButton* tintedText(QPushButton* button, const DynamicColor& color, QWidget* context) {
     button->setAutoDefault(false);
     QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, color.resolve(context));
+    palette.setColor(QPalette::ButtonText, Brand::buttonText(color.resolve(context), palette));
     button->setPalette(palette);
     return button;
 }

@@ -40,8 +40,11 @@ QWidget* PendingInvitesCard::makeInviteRow(const OrganizationInvite& invite) {
     auto* revoke = new QPushButton(QStringLiteral("Revoke"));
     revoke->setObjectName(QStringLiteral("revokeButton"));
     revoke->setAutoDefault(false);
-    QPalette danger = revoke->palette();
-    danger.setColor(QPalette::ButtonText, Brand::danger.resolve(this));
+    // Only the label's colour: the rest follows the card, whose button colour
+    // the label is made legible on.
+    QPalette danger;
+    danger.setColor(QPalette::ButtonText,
+                    Brand::buttonText(Brand::danger.resolve(this), palette()));
     revoke->setPalette(danger);
     connect(revoke, &QPushButton::clicked, this, [this, invite] { Q_EMIT revokeRequested(invite); });
     m_revokeButtons.append(revoke);

@@ -33,6 +33,8 @@ constexpr qreal kLaterPageTop = 744;
 constexpr qreal kLowestStart = 88;
 constexpr qreal kLineDrop = 18;
 constexpr qreal kLineStep = 22;
+// The gap between the lines of a wrapped heading, in its 13-point style.
+constexpr qreal kHeadingLineStep = 18;
 
 // Dark ink on the white page whatever the window's theme: the document is
 // printed and read on paper, not on the screen it was made on.
@@ -180,18 +182,27 @@ QByteArray TurnoverPDFExporter::render(const QList<TurnoverItem>& items,
     const TextStyle body{interfaceFont(12, QFont::Normal), kPrimaryInk};
     PageInk ink(painter);
 
-    ink.draw(title, kLeft, kTitleY, QStringLiteral("Turnover Closeout"));
-    ink.draw(meta, kLeft, kCompanyY, headingLine(organization, siteName));
-    ink.draw(meta, kLeft, kDateY, dateLine(now));
-
     // A line too long for the page continues under its own text, each extra
     // line taking a line's room, so the pages never run past their margins.
+    // A long site name wraps the same way, and moves what follows it down.
+    const qreal lineWidth = kPageWidth - kLeft - kRight;
+    ink.draw(title, kLeft, kTitleY, QStringLiteral("Turnover Closeout"));
+    const QStringList heading =
+        wrapped(headingLine(organization, siteName), meta.font, &writer, lineWidth);
+    qreal headingY = kCompanyY;
+    for (const QString& line : heading) {
+        ink.draw(meta, kLeft, headingY, line);
+        headingY -= kHeadingLineStep;
+    }
+    const qreal headingDrop = kHeadingLineStep * qreal(heading.size() - 1);
+    ink.draw(meta, kLeft, kDateY - headingDrop, dateLine(now));
+
     const QFontMetricsF bodyMetrics(body.font, &writer);
     const qreal textIndent =
         std::max(bodyMetrics.horizontalAdvance(kChecked), bodyMetrics.horizontalAdvance(kUnchecked)) +
         bodyMetrics.horizontalAdvance(QStringLiteral("  "));
-    const qreal textWidth = kPageWidth - kLeft - kRight - textIndent;
-    qreal y = kFirstPageTop;
+    const qreal textWidth = lineWidth - textIndent;
+    qreal y = kFirstPageTop - headingDrop;
     qsizetype done = 0;
     for (const TurnoverItem& item : items) {
         if (item.complete)

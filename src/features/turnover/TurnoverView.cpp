@@ -3,6 +3,7 @@
 #include "app/ServiceFor.h"
 #include "app/AppState.h"
 #include "app/UrlOpener.h"
+#include "components/ElidingComboBox.h"
 #include "components/EmptyStateView.h"
 #include "components/ProminentButton.h"
 #include "components/SectionHeader.h"
@@ -92,10 +93,9 @@ TurnoverView::TurnoverView(TurnoverService& checklist, SitesService& sites, QWid
     siteLayout->setContentsMargins(kSidePadding, 12, kSidePadding, 0);
     siteLayout->setSpacing(8);
     auto* siteLabel = new QLabel(QStringLiteral("Site"));
-    m_sitePicker = new QComboBox;
+    m_sitePicker = new ElidingComboBox;
     m_sitePicker->setObjectName(QStringLiteral("sitePicker"));
     m_sitePicker->setMaximumWidth(kSitePickerMaxWidth);
-    m_sitePicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     siteLabel->setBuddy(m_sitePicker);
     siteLayout->addWidget(siteLabel);
     siteLayout->addWidget(m_sitePicker, 1);

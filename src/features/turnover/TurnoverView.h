@@ -11,7 +11,7 @@ class AppState;
 class BrandLabel;
 class EmptyStateView;
 class ProminentButton;
-class QComboBox;
+class ElidingComboBox;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -38,7 +38,7 @@ public:
     QPushButton* exportButton() const { return m_export; }
     QProgressBar* progressBar() const { return m_progress; }
     BrandLabel* percentLabel() const { return m_percent; }
-    QComboBox* sitePicker() const { return m_sitePicker; }
+    ElidingComboBox* sitePicker() const { return m_sitePicker; }
     BrandLabel* errorCaption() const { return m_errorCaption; }
     EmptyStateView* emptyState() const { return m_empty; }
     bool showsChecklist() const;
@@ -82,7 +82,7 @@ private:
     QPushButton* m_export = nullptr;
     QProgressBar* m_progress = nullptr;
     BrandLabel* m_percent = nullptr;
-    QComboBox* m_sitePicker = nullptr;
+    ElidingComboBox* m_sitePicker = nullptr;
     BrandLabel* m_errorCaption = nullptr;
     QWidget* m_errorBox = nullptr;
     QStackedWidget* m_body = nullptr;

@@ -104,13 +104,17 @@ void PreferencesView::applyColors() {
     for (QAbstractButton* button : m_themes->buttons()) {
         QPalette p = base;
         if (button->isChecked()) {
-            p.setColor(QPalette::Button, Brand::primary.resolve(this));
-            p.setColor(QPalette::ButtonText, Qt::white);
+            // Past what the label needs: the style lightens a button's
+            // colour before it fills it.
+            const Brand::FilledColors colors = Brand::filled(
+                Brand::primary.resolve(this), Brand::schemeOf(this), 1.3 * Brand::textContrast);
+            p.setColor(QPalette::Button, colors.fill);
+            p.setColor(QPalette::ButtonText, colors.ink);
         }
         button->setPalette(p);
     }
     QPalette signOut = base;
-    signOut.setColor(QPalette::ButtonText, Brand::danger.resolve(this));
+    signOut.setColor(QPalette::ButtonText, Brand::buttonText(Brand::danger.resolve(this), signOut));
     m_signOut->setPalette(signOut);
 }
 

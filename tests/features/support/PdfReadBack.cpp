@@ -54,4 +54,17 @@ int pdfPageCount(const QString& path) {
     return int(pdfText(path).count(u'\f'));
 }
 
+QString pdfStructureProblems(const QString& path) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    if (!process.waitForFinished(30000))
+        return QStringLiteral("qpdf did not run: ") + process.errorString();
+    const QString output = QString::fromUtf8(process.readAll());
+    // 0: no errors and no warnings; 2 errors; 3 warnings (a repaired file).
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return output.isEmpty() ? QStringLiteral("qpdf failed") : output;
+    return {};
+}
+
 } // namespace tw::test

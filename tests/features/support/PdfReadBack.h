@@ -21,5 +21,9 @@ QList<PdfWord> pdfWords(const QString& path);
 // The document's text in reading order, pages separated by form feeds.
 QString pdfText(const QString& path);
 int pdfPageCount(const QString& path);
+// What a strict reader (qpdf's check) finds wrong with the file's structure,
+// warnings included: empty for a sound file. Readers such as pdftotext
+// rebuild a broken cross-reference silently, so they cannot tell.
+QString pdfStructureProblems(const QString& path);
 
 } // namespace tw::test

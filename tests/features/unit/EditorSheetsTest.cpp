@@ -1,3 +1,4 @@
+#include "features/support/PaintedPickerLabel.h"
 #include "features/support/ScreenFixture.h"
 
 #include "components/ElidingComboBox.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QJsonObject>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -101,6 +103,8 @@ TEST_F(EditorSheetsTest, SheetsKeepTheirWidthWhateverTheSiteNameHolds) {
         EXPECT_TRUE(eliding->shownText().endsWith(QChar(0x2026)))
             << eliding->shownText().toStdString();
         EXPECT_TRUE(longName.startsWith(eliding->shownText().chopped(1)));
+        EXPECT_TRUE(paintsCurrentEntryAs(eliding, eliding->shownText()))
+            << "the picker paints the name ending in \"…\"";
 
         // Whatever the sheet shows must lie inside it, and inside the scrolling
         // area's viewport for the sheets whose body scrolls.
@@ -273,6 +277,51 @@ TEST_F(EditorSheetsTest, AnOldOrFarDueDayIsKeptByOpeningAndSaving) {
     ASSERT_TRUE(update);
     EXPECT_EQ(update->changes.toJson().value(QStringLiteral("due_date")).toString(),
               QStringLiteral("1600-01-02"));
+}
+
+// The field reaches back only to the year 100. A stored day before it is
+// shown as that day, never as the field's own first day, and is saved as
+// stored until the user picks another; going back to the first day again
+// means the stored day once more.
+TEST_F(EditorSheetsTest, ADueDayBeforeTheYear100IsShownAsStored) {
+    start();
+    const Site harbor = siteRecord(QStringLiteral("Harbor Point"));
+    const struct {
+        QDate day;
+        const char* year;
+    } cases[] = {{QDate(1, 1, 1), "0001"}, {QDate(50, 3, 4), "0050"}, {QDate(99, 12, 31), "0099"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
+        PunchItem item = punchRecord(QStringLiteral("Old callback"));
+        item.siteId = harbor.id;
+        item.dueDate = c.day;
+        PunchEditorSheet sheet(item, {harbor}, QDate(2024, 5, 10), state.get(), &window);
+        QDateEdit* field = sheet.dueDateField();
+        auto savedDay = [&]() -> std::string {
+            const std::optional<PunchEditorResult> result = sheet.result();
+            const auto* update = result ? std::get_if<PunchEditorUpdate>(&*result) : nullptr;
+            return update ? update->changes.toJson()
+                                .value(QStringLiteral("due_date"))
+                                .toString()
+                                .toStdString()
+                          : "no update";
+        };
+        const QString shown = field->text();
+        EXPECT_EQ(shown.toStdString(),
+                  QLocale().toString(c.day, field->displayFormat()).toStdString());
+        EXPECT_TRUE(shown.contains(QLatin1String(c.year))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QLatin1String("0100"))) << shown.toStdString();
+        EXPECT_EQ(savedDay(), c.day.toString(Qt::ISODate).toStdString());
+
+        field->setDate(QDate(100, 1, 5));
+        EXPECT_EQ(field->text().toStdString(),
+                  QLocale().toString(QDate(100, 1, 5), field->displayFormat()).toStdString());
+        EXPECT_EQ(savedDay(), "0100-01-05");
+
+        field->setDate(field->minimumDate());
+        EXPECT_EQ(field->text().toStdString(), shown.toStdString());
+        EXPECT_EQ(savedDay(), c.day.toString(Qt::ISODate).toStdString());
+    }
 }
 
 } // namespace

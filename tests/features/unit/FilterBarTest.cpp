@@ -1,3 +1,4 @@
+#include "features/support/PaintedPickerLabel.h"
 #include "features/support/ScreenFixture.h"
 #include "features/support/ScreenProbes.h"
 
@@ -127,6 +128,8 @@ TEST_F(FilterBarTest, ALongSiteNameInTheSiteFilterEndsInAnEllipsis) {
     ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
     EXPECT_TRUE(longName.startsWith(shown.chopped(1)));
     EXPECT_LT(shown.size(), longName.size());
+    EXPECT_TRUE(paintsCurrentEntryAs(filter->comboBox(), shown))
+        << "the filter paints the name ending in \"…\"";
     EXPECT_EQ(filter->comboBox()->view()->textElideMode(), Qt::ElideRight)
         << "the open list ends long names in \"…\" too";
 }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace tw::test;
@@ -183,6 +184,64 @@ TEST_F(TurnoverPDFExporterTest, ALongItemWrapsWithinTheMarginsAndPushesTheNextDo
     const std::optional<PdfWord> after = find(words, QStringLiteral("After"));
     ASSERT_TRUE(after);
     EXPECT_NEAR(after->bottom, 630 - 22 * lines, kTolerance);
+}
+
+// A long site name wraps within the margins as an item does, and each line it
+// adds moves the date and the checklist down by the heading's line gap.
+TEST_F(TurnoverPDFExporterTest, ALongSiteNameWrapsWithinTheMarginsAndPushesTheRestDown) {
+    const QString siteName = QStringLiteral(
+        "Riverside Distribution Center North Campus Building Seven Loading Dock Annex East Wing");
+    const QString path = exported({turnoverRecord(QStringLiteral("Walkthrough"))}, siteName);
+    const QList<PdfWord> words = pdfWords(path);
+    ASSERT_FALSE(words.isEmpty());
+    const QStringList siteWords = siteName.split(u' ');
+    QStringList readBack;
+    QList<double> lineBottoms;
+    for (const PdfWord& word : words) {
+        EXPECT_LE(word.right, 612 - 48 + kTolerance) << word.text.toStdString();
+        if (word.bottom > 600 && siteWords.contains(word.text)) {
+            readBack.append(word.text);
+            if (lineBottoms.isEmpty() || std::abs(lineBottoms.constLast() - word.bottom) > 1)
+                lineBottoms.append(word.bottom);
+        }
+    }
+    EXPECT_EQ(readBack, siteWords) << "nothing of the name is lost";
+    ASSERT_GE(lineBottoms.size(), 2) << "the heading wraps";
+    for (qsizetype i = 0; i < lineBottoms.size(); ++i)
+        EXPECT_NEAR(lineBottoms.at(i), 696 - 18 * double(i), kTolerance) << "heading line " << i;
+    const double drop = 18 * double(lineBottoms.size() - 1);
+    const auto year = std::find_if(words.begin(), words.end(),
+                                   [](const PdfWord& w) { return w.text.startsWith(QStringLiteral("2025")); });
+    ASSERT_NE(year, words.end()) << "the date line";
+    EXPECT_NEAR(year->bottom, 668 - drop, kTolerance);
+    const std::optional<PdfWord> item = find(words, QStringLiteral("Walkthrough"));
+    ASSERT_TRUE(item);
+    EXPECT_NEAR(item->bottom, 630 - drop, kTolerance);
+}
+
+// The text maps are corrected by an update appended to what the writer made;
+// its trailer must chain to the writer's cross-reference section, or a strict
+// reader finds no page tree. pdftotext would repair such a file unseen.
+TEST_F(TurnoverPDFExporterTest, TheSavedFileIsSoundForAStrictReader) {
+    const QString path =
+        exported({turnoverRecord(QStringLiteral("日本語")), turnoverRecord(QStringLiteral("فحص نهائي"))},
+                 QStringLiteral("西口"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString pdf = QString::fromLatin1(file.readAll());
+    static const QRegularExpression startXref(QStringLiteral("startxref\\s+(\\d+)"));
+    QList<qint64> sections;
+    for (const QRegularExpressionMatch& m : startXref.globalMatch(pdf))
+        sections.append(m.captured(1).toLongLong());
+    ASSERT_EQ(sections.size(), 2) << "the writer's section and the update's";
+    const QString problems = pdfStructureProblems(path);
+    EXPECT_TRUE(problems.isEmpty()) << "qpdf --check: " << problems.toStdString();
+    // The newest trailer names the writer's section as the one before it.
+    static const QRegularExpression previous(QStringLiteral("/Prev\\s+(\\d+)"));
+    const QString newestTrailer = pdf.mid(pdf.lastIndexOf(QStringLiteral("trailer")));
+    const QRegularExpressionMatch prev = previous.match(newestTrailer);
+    ASSERT_TRUE(prev.hasMatch()) << newestTrailer.toStdString();
+    EXPECT_EQ(prev.captured(1).toLongLong(), sections.first());
 }
 
 TEST_F(TurnoverPDFExporterTest, NonLatinTextReadsBackAsWritten) {

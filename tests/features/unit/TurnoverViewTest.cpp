@@ -1,7 +1,9 @@
+#include "features/support/PaintedPickerLabel.h"
 #include "features/support/ScreenFixture.h"
 
 #include "components/EmptyStateView.h"
 #include "components/ProminentButton.h"
+#include "components/ElidingComboBox.h"
 #include "features/turnover/TurnoverChecklistRow.h"
 #include "features/turnover/TurnoverView.h"
 #include "features/turnover/TurnoverViewModel.h"
@@ -58,6 +60,24 @@ TEST_F(TurnoverViewTest, AFirstOpenChoosesTheNewestSiteAndOffersWhatTheRoleMay) 
         EXPECT_FALSE(view->exportButton()->isEnabled());
         delete view;
     }
+}
+
+// The picker keeps to its width and ends a long name in "…" where it is
+// painted, instead of cutting it mid-letter at its edge.
+TEST_F(TurnoverViewTest, ALongSiteNameEndsInAnEllipsisInThePicker) {
+    start(Role::owner);
+    const QString longName =
+        QStringLiteral("Riverside Distribution Center North Campus Building Seven Annex");
+    sites.table.rows = {siteRecord(longName)};
+    auto* view = show<TurnoverView>();
+    ASSERT_TRUE(waitUntil([&] { return view->sitePicker()->currentText() == longName; }));
+    drainEvents();
+    ElidingComboBox* picker = view->sitePicker();
+    EXPECT_LE(picker->width(), 320);
+    const QString shown = picker->shownText();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(longName.startsWith(shown.chopped(1)));
+    EXPECT_TRUE(paintsCurrentEntryAs(picker, shown));
 }
 
 TEST_F(TurnoverViewTest, WithoutSitesItAsksToPickASiteAndOffersNothing) {
