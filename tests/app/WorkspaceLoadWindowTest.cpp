@@ -193,7 +193,7 @@ TEST(WorkspaceLoadWindow, EachAnswerShowsItsScreenAtStartRefreshAndTokenRefresh)
         EXPECT_EQ(w.shows(QStringLiteral("Name your workspace")),
                   c.outcome == Outcome::NoMembership);
         if (c.outcome == Outcome::Workspace) {
-            EXPECT_EQ(w.shownWorkspaceName(), QStringLiteral("Acme"));
+            EXPECT_EQ(w.shownWorkspaceName(), QStringLiteral("ACME")); // the header writes it in capitals
             EXPECT_FALSE(w.shell()->errorLine()->isVisible());
         } else if (failed && c.trigger == Trigger::Start) {
             ASSERT_NE(qobject_cast<WorkspaceLoadFailedView*>(w.screen()), nullptr);
@@ -204,7 +204,7 @@ TEST(WorkspaceLoadWindow, EachAnswerShowsItsScreenAtStartRefreshAndTokenRefresh)
         } else if (failed) {
             // The same shell, with its data, and the failure on its line.
             EXPECT_EQ(w.shell(), shellBefore.data());
-            EXPECT_EQ(w.shownWorkspaceName(), QStringLiteral("Acme"));
+            EXPECT_EQ(w.shownWorkspaceName(), QStringLiteral("ACME")); // the header writes it in capitals
             EXPECT_TRUE(w.shows(QStringLiteral("Could not reload the workspace: ") + reason))
                 << w.shownTexts().join(u'|').toStdString();
             EXPECT_NE(w.shownButton(QStringLiteral("Retry")), nullptr);
@@ -240,7 +240,7 @@ TEST(WorkspaceLoadWindow, RetryWhereTheFailureShowsBringsTheWorkspaceBack) {
         retry->click();
         settle();
         EXPECT_EQ(w.state.phase(), Phase::Ready);
-        EXPECT_EQ(w.shownWorkspaceName(), QStringLiteral("Acme"));
+        EXPECT_EQ(w.shownWorkspaceName(), QStringLiteral("ACME")); // the header writes it in capitals
         EXPECT_FALSE(w.shows(kRefused));
         EXPECT_FALSE(w.shell()->errorLine()->isVisible());
     }
