@@ -171,8 +171,11 @@ TEST(WorkspaceLoadWindow, EachAnswerShowsItsScreenAtStartRefreshAndTokenRefresh)
             w.answerWith(Outcome::Workspace);
             w.window->show();
             settle();
-            ASSERT_NE(w.shell(), nullptr);
             shellBefore = w.shell();
+            if (!shellBefore) {
+                ADD_FAILURE() << "no shell before the reload";
+                continue; // an ASSERT would end the whole table
+            }
             w.answerWith(c.outcome);
             if (c.trigger == Trigger::Refresh) {
                 w.window->findChild<QAction*>(QStringLiteral("refresh"))->trigger();
@@ -194,9 +197,9 @@ TEST(WorkspaceLoadWindow, EachAnswerShowsItsScreenAtStartRefreshAndTokenRefresh)
                   c.outcome == Outcome::NoMembership);
         if (c.outcome == Outcome::Workspace) {
             EXPECT_EQ(w.shownWorkspaceName(), QStringLiteral("ACME")); // the header writes it in capitals
-            EXPECT_FALSE(w.shell()->errorLine()->isVisible());
+            EXPECT_FALSE(w.shows(reason)) << "no failure line";
         } else if (failed && c.trigger == Trigger::Start) {
-            ASSERT_NE(qobject_cast<WorkspaceLoadFailedView*>(w.screen()), nullptr);
+            EXPECT_NE(qobject_cast<WorkspaceLoadFailedView*>(w.screen()), nullptr);
             EXPECT_TRUE(w.shows(QStringLiteral("Your workspace could not be loaded")));
             EXPECT_TRUE(w.shownTexts().contains(reason)) << w.shownTexts().join(u'|').toStdString();
             EXPECT_NE(w.shownButton(QStringLiteral("Retry")), nullptr);

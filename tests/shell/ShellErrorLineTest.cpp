@@ -72,7 +72,7 @@ TEST(ShellErrorLine, HoldsIndependentMessagesEachDismissedOnItsOwn) {
     s.line->clearMessage(QStringLiteral("load"));
     s.line->clearMessage(QStringLiteral("load")); // gone already: nothing happens
     EXPECT_EQ(s.shown(), QStringList{"Sign-in will not be remembered on this computer."});
-    EXPECT_TRUE(s.line->isVisible());
+    ASSERT_TRUE(s.line->isVisible());
     s.line->dismissButton()->click();
     EXPECT_FALSE(s.line->isVisible()) << "the last one gone, the line goes";
     EXPECT_TRUE(s.shown().isEmpty());
