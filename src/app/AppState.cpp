@@ -290,9 +290,11 @@ QCoro::Task<void> AppState::loadWorkspace(bool workspaceExists) {
         Q_EMIT workspaceLoadFailed(reason);
         if (!self)
             co_return;
-        const bool somethingShown = d->phase == Phase::Ready ||
-                                    (d->phase == Phase::NeedsOrganization && !workspaceExists);
-        if (!somethingShown)
+        // The shell keeps its workspace; onboarding stays only while "no
+        // workspace" is still the last answer, which a creation just undid.
+        const bool keepScreen =
+            d->phase == Phase::Ready || (d->phase == Phase::NeedsOrganization && !workspaceExists);
+        if (!keepScreen)
             setPhase(Phase::WorkspaceLoadFailed);
         co_return;
     }

@@ -364,7 +364,8 @@ TEST(AppStateLoad, AFailureKeepsWhatIsShownUnlessNothingIsYet) {
         Harness h;
         c.failingLoad(h);
         EXPECT_EQ(h.state->phase(), c.expected);
-        EXPECT_EQ(h.state->workspaceLoadError(), QStringLiteral("Could not connect to the server."));
+        EXPECT_EQ(h.state->workspaceLoadError(),
+                  QStringLiteral("Could not connect to the server."));
         // Retried once the backend answers, it lands where the answer says.
         h.loader.fails = false;
         h.loader.result = workspace("Acme");

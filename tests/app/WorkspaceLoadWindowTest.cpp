@@ -158,8 +158,8 @@ TEST(WorkspaceLoadWindow, EachAnswerShowsItsScreenAtStartRefreshAndTokenRefresh)
         {Trigger::TokenRefresh, Outcome::ServerError, Phase::Ready},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "trigger " << int(c.trigger) << ", outcome "
-                                        << int(c.outcome));
+        SCOPED_TRACE(testing::Message()
+                     << "trigger " << int(c.trigger) << ", outcome " << int(c.outcome));
         LoadWindow w;
         QSignalSpy posted(&w.state, &AppState::refreshAllRequested);
         QPointer<QWidget> shellBefore;
@@ -190,13 +190,13 @@ TEST(WorkspaceLoadWindow, EachAnswerShowsItsScreenAtStartRefreshAndTokenRefresh)
         const bool failed =
             c.outcome == Outcome::TransportFailure || c.outcome == Outcome::ServerError;
         const QString reason = c.outcome == Outcome::ServerError ? kServerText : kRefused;
-        const bool onboarding =
-            qobject_cast<OrganizationOnboardingView*>(w.screen()) != nullptr;
+        const bool onboarding = qobject_cast<OrganizationOnboardingView*>(w.screen()) != nullptr;
         EXPECT_EQ(onboarding, c.outcome == Outcome::NoMembership);
         EXPECT_EQ(w.shows(QStringLiteral("Name your workspace")),
                   c.outcome == Outcome::NoMembership);
         if (c.outcome == Outcome::Workspace) {
-            EXPECT_EQ(w.shownWorkspaceName(), QStringLiteral("ACME")); // the header writes it in capitals
+            EXPECT_EQ(w.shownWorkspaceName(),
+                      QStringLiteral("ACME")); // the header writes it in capitals
             EXPECT_FALSE(w.shows(reason)) << "no failure line";
         } else if (failed && c.trigger == Trigger::Start) {
             EXPECT_NE(qobject_cast<WorkspaceLoadFailedView*>(w.screen()), nullptr);
@@ -207,7 +207,8 @@ TEST(WorkspaceLoadWindow, EachAnswerShowsItsScreenAtStartRefreshAndTokenRefresh)
         } else if (failed) {
             // The same shell, with its data, and the failure on its line.
             EXPECT_EQ(w.shell(), shellBefore.data());
-            EXPECT_EQ(w.shownWorkspaceName(), QStringLiteral("ACME")); // the header writes it in capitals
+            EXPECT_EQ(w.shownWorkspaceName(),
+                      QStringLiteral("ACME")); // the header writes it in capitals
             EXPECT_TRUE(w.shows(QStringLiteral("Could not reload the workspace: ") + reason))
                 << w.shownTexts().join(u'|').toStdString();
             EXPECT_NE(w.shownButton(QStringLiteral("Retry")), nullptr);
@@ -243,7 +244,8 @@ TEST(WorkspaceLoadWindow, RetryWhereTheFailureShowsBringsTheWorkspaceBack) {
         retry->click();
         settle();
         EXPECT_EQ(w.state.phase(), Phase::Ready);
-        EXPECT_EQ(w.shownWorkspaceName(), QStringLiteral("ACME")); // the header writes it in capitals
+        EXPECT_EQ(w.shownWorkspaceName(),
+                  QStringLiteral("ACME")); // the header writes it in capitals
         EXPECT_FALSE(w.shows(kRefused));
         EXPECT_FALSE(w.shell()->errorLine()->isVisible());
     }

@@ -49,9 +49,9 @@ TEST(ShellErrorLine, HoldsIndependentMessagesEachDismissedOnItsOwn) {
     s.line->showMessage(QStringLiteral("a.jpg was not uploaded: too large"));
     s.line->showMessage(QStringLiteral("a.jpg was not uploaded: too large")); // said already
     EXPECT_TRUE(s.line->isVisible());
-    EXPECT_EQ(s.shown(), (QStringList{"Sign-in will not be remembered on this computer.",
-                                      "Could not reload: refused",
-                                      "a.jpg was not uploaded: too large"}));
+    EXPECT_EQ(s.shown(),
+              (QStringList{"Sign-in will not be remembered on this computer.",
+                           "Could not reload: refused", "a.jpg was not uploaded: too large"}));
 
     // The keyed message is replaced in its place, with its action.
     s.line->setMessage(QStringLiteral("load"), QStringLiteral("Could not reload: timed out"),
@@ -85,13 +85,12 @@ TEST(ShellErrorLine, HoldsIndependentMessagesEachDismissedOnItsOwn) {
 // A message's own action may withdraw or replace that very message.
 TEST(ShellErrorLine, AnActionMayReplaceOrWithdrawItsOwnMessage) {
     ShownLine s;
-    s.line->setMessage(QStringLiteral("load"), QStringLiteral("first"), QStringLiteral("Retry"),
-                       [&] {
-                           s.line->setMessage(QStringLiteral("load"), QStringLiteral("second"),
-                                              QStringLiteral("Retry"), [&] {
-                                                  s.line->clearMessage(QStringLiteral("load"));
-                                              });
-                       });
+    s.line->setMessage(
+        QStringLiteral("load"), QStringLiteral("first"), QStringLiteral("Retry"), [&] {
+            s.line->setMessage(QStringLiteral("load"), QStringLiteral("second"),
+                               QStringLiteral("Retry"),
+                               [&] { s.line->clearMessage(QStringLiteral("load")); });
+        });
     s.line->actionButton(QStringLiteral("load"))->click();
     EXPECT_EQ(s.shown(), QStringList{"second"});
     s.line->actionButton(QStringLiteral("load"))->click();
