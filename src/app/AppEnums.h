@@ -5,7 +5,9 @@
 namespace AppEnums {
 Q_NAMESPACE
 
-enum class Phase { Launching, SignedOut, NeedsOrganization, Ready };
+// WorkspaceLoadFailed: signed in, no workspace shown yet, and the load that
+// would have found it failed; only a later load settles which screen fits.
+enum class Phase { Launching, SignedOut, NeedsOrganization, Ready, WorkspaceLoadFailed };
 Q_ENUM_NS(Phase)
 
 // Raw values "system", "light", "dark" are also the stored preference values.

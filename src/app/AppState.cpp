@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "app/AuthPort.h"
 #include "app/OrganizationLoader.h"
+#include "app/ReadableDescription.h"
 
 #include <QSettings>
 #include <QVariant>
@@ -32,6 +33,7 @@ struct AppState::Private {
     QMetaObject::Connection quickActionWindowGone;
     bool isRefreshing = false;
     std::optional<QString> lastError;
+    std::optional<QString> workspaceLoadError;
 
     // Moves on whenever the signed-in user may have changed (another user,
     // none, or a sign-out), so a workspace load can tell that its answer is
@@ -78,6 +80,9 @@ std::optional<QuickAction> AppState::pendingQuickAction() const {
 }
 bool AppState::isRefreshing() const {
     return d->isRefreshing;
+}
+const std::optional<QString>& AppState::workspaceLoadError() const {
+    return d->workspaceLoadError;
 }
 const std::optional<QString>& AppState::lastError() const {
     return d->lastError;
@@ -167,6 +172,13 @@ void AppState::setLastError(std::optional<QString> error) {
     Q_EMIT lastErrorChanged();
 }
 
+void AppState::setWorkspaceLoadError(std::optional<QString> error) {
+    if (error == d->workspaceLoadError)
+        return;
+    d->workspaceLoadError = std::move(error);
+    Q_EMIT workspaceLoadErrorChanged();
+}
+
 QString AppState::themeRawValue(AppTheme theme) {
     switch (theme) {
     case AppTheme::System:
@@ -194,6 +206,7 @@ AppState* AppState::of(const QObject* widget) {
 
 void AppState::clearWorkspaceAndSignOut() {
     ++d->userEpoch;
+    setWorkspaceLoadError(std::nullopt);
     setOrganization(std::nullopt);
     setMembership(std::nullopt);
     setPhase(Phase::SignedOut);
@@ -266,6 +279,14 @@ QCoro::Task<void> AppState::observeAuthEvents(QPointer<AppState> self) {
 }
 
 QCoro::Task<void> AppState::loadOrganization() {
+    return loadWorkspace(false);
+}
+
+QCoro::Task<void> AppState::loadCreatedOrganization() {
+    return loadWorkspace(true);
+}
+
+QCoro::Task<void> AppState::loadWorkspace(bool workspaceExists) {
     QPointer<AppState> self(this);
     if (!d->currentUser) {
         setPhase(Phase::SignedOut);
@@ -273,11 +294,11 @@ QCoro::Task<void> AppState::loadOrganization() {
     }
     const quint64 epoch = d->userEpoch;
     std::optional<std::pair<Organization, OrganizationMember>> primary;
-    bool failed = false;
+    std::exception_ptr failure;
     try {
         primary = co_await d->organizations.fetchPrimary();
     } catch (...) {
-        failed = true;
+        failure = std::current_exception();
     }
     if (!self)
         co_return;
@@ -286,7 +307,24 @@ QCoro::Task<void> AppState::loadOrganization() {
     // after a sign-out).
     if (epoch != d->userEpoch)
         co_return;
-    if (!failed && primary) {
+    if (failure) {
+        // Not knowing is not "no workspace": onboarding here would invite the
+        // user to create a second one. What is shown stays, with its data.
+        const QString reason = readableDescription(failure);
+        setWorkspaceLoadError(reason);
+        Q_EMIT workspaceLoadFailed(reason);
+        if (!self)
+            co_return;
+        // The shell keeps its workspace; onboarding stays only while "no
+        // workspace" is still the last answer, which a creation just undid.
+        const bool keepScreen =
+            d->phase == Phase::Ready || (d->phase == Phase::NeedsOrganization && !workspaceExists);
+        if (!keepScreen)
+            setPhase(Phase::WorkspaceLoadFailed);
+        co_return;
+    }
+    setWorkspaceLoadError(std::nullopt);
+    if (primary) {
         setOrganization(std::move(primary->first));
         setMembership(std::move(primary->second));
         setPhase(Phase::Ready);

@@ -35,6 +35,8 @@ class AppState : public QObject {
     Q_PROPERTY(std::optional<QuickAction> pendingQuickAction READ pendingQuickAction WRITE
                    setPendingQuickAction NOTIFY pendingQuickActionChanged)
     Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY isRefreshingChanged)
+    Q_PROPERTY(std::optional<QString> workspaceLoadError READ workspaceLoadError NOTIFY
+                   workspaceLoadErrorChanged)
 
 public:
     // `auth` is the backend client's authentication interface; `organizations`
@@ -55,6 +57,9 @@ public:
     AppTheme theme() const;
     std::optional<QuickAction> pendingQuickAction() const;
     bool isRefreshing() const;
+    // The readable text of the last workspace load's failure, until a later
+    // load gets an answer or the user signs out.
+    const std::optional<QString>& workspaceLoadError() const;
     // A failure's readable text that some flows keep for the record; no
     // screen shows it.
     const std::optional<QString>& lastError() const;
@@ -81,7 +86,14 @@ public:
 
     // None of these report a failure to the caller.
     QCoro::Task<void> bootstrap();
+    // A load that fails leaves the screen and the workspace as they were;
+    // only with nothing shown yet (start, sign-in) does it switch to the
+    // load-failure screen.
     QCoro::Task<void> loadOrganization();
+    // The load after the user created their first workspace: one exists now,
+    // so a failure leaves onboarding for the load-failure screen instead of
+    // inviting a second creation.
+    QCoro::Task<void> loadCreatedOrganization();
     QCoro::Task<void> signOut();
     QCoro::Task<void> refreshAll();
 
@@ -104,9 +116,15 @@ Q_SIGNALS:
     // Kept for the record by a few failing flows (an account deletion); no
     // screen shows it.
     void lastErrorChanged();
+    void workspaceLoadErrorChanged();
+    // Every failed workspace load, also one that repeats the previous text,
+    // so a window shows it again after the user dismissed it.
+    void workspaceLoadFailed(const QString& reason);
 
 private:
     QCoro::Task<void> observeAuthEvents(QPointer<AppState> self);
+    QCoro::Task<void> loadWorkspace(bool workspaceExists);
+    void setWorkspaceLoadError(std::optional<QString> error);
     void setPhase(Phase phase);
     void setCurrentUser(std::optional<AuthUser> user);
     void setMembership(std::optional<OrganizationMember> membership);

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/LaunchView.h"
+#include "app/WorkspaceLoadFailedView.h"
 #include "auth/AuthView.h"
 #include "auth/OrganizationOnboardingView.h"
 
@@ -49,6 +50,9 @@ QWidget* RootView::makeScreen(Phase phase) {
         break;
     case Phase::NeedsOrganization:
         screen = new OrganizationOnboardingView(this);
+        break;
+    case Phase::WorkspaceLoadFailed:
+        screen = new WorkspaceLoadFailedView(this);
         break;
     case Phase::Ready:
         screen = m_shellFactory ? m_shellFactory(this) : nullptr;

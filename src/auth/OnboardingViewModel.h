@@ -43,4 +43,6 @@ private:
     QString m_orgName;
     bool m_isWorking = false;
     std::optional<QString> m_errorMessage;
+    // The message is a failed workspace load's, not a failed creation's.
+    bool m_errorIsLoad = false;
 };

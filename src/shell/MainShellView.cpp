@@ -96,7 +96,26 @@ void MainShellView::bindState() {
     if (m_state) {
         connect(m_state, &AppState::pendingQuickActionChanged, this,
                 &MainShellView::onQuickActionChanged);
+        connect(m_state, &AppState::workspaceLoadFailed, this,
+                &MainShellView::showWorkspaceLoadFailure);
+        connect(m_state, &AppState::workspaceLoadErrorChanged, this,
+                &MainShellView::onWorkspaceLoadErrorChanged);
+        // A window opened while the last reload is still a failure says so too.
+        if (m_state->workspaceLoadError())
+            showWorkspaceLoadFailure(*m_state->workspaceLoadError());
     }
+}
+
+void MainShellView::showWorkspaceLoadFailure(const QString& reason) {
+    m_errorLine->setMessage(QLatin1String(kWorkspaceLoadMessage),
+                            QStringLiteral("Could not reload the workspace: ") + reason,
+                            QStringLiteral("Retry"), [this] { refresh(); });
+}
+
+void MainShellView::onWorkspaceLoadErrorChanged() {
+    // A later load that got an answer settles it.
+    if (m_state && !m_state->workspaceLoadError())
+        m_errorLine->clearMessage(QLatin1String(kWorkspaceLoadMessage));
 }
 
 void MainShellView::select(Destination destination) {

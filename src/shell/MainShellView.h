@@ -38,6 +38,8 @@ public:
     PhotoUploads* photoUploads() const { return m_uploads; }
     // Failures that no screen shows any more.
     ShellErrorLine* errorLine() const { return m_errorLine; }
+    // The error line's key of a failed workspace reload.
+    static constexpr const char* kWorkspaceLoadMessage = "workspaceLoad";
 
 Q_SIGNALS:
     void selectionChanged(Destination destination);
@@ -50,6 +52,8 @@ private:
     // shell may be built before it is placed there.
     void bindState();
     void onQuickActionChanged();
+    void showWorkspaceLoadFailure(const QString& reason);
+    void onWorkspaceLoadErrorChanged();
     void refresh();
     void openWebApp();
     void openHelp();

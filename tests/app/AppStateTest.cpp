@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace tw::test;
@@ -94,7 +96,7 @@ TEST(AppStateEvents, EachKindDoesWhatItShould) {
         {"sign-in finds none", AuthEventKind::SignedIn, true, std::nullopt, false,
          Phase::NeedsOrganization, 1, true},
         {"token refresh whose load fails", AuthEventKind::TokenRefreshed, true, workspace("New"),
-         true, Phase::NeedsOrganization, 1, true},
+         true, Phase::Ready, 1, true},
         {"user updated", AuthEventKind::UserUpdated, true, workspace("New"), false, Phase::Ready, 1,
          true},
         {"signed-in without session", AuthEventKind::SignedIn, false, workspace("New"), false,
@@ -272,13 +274,14 @@ TEST(AppStateRefresh, TwoQuickRefreshesPostOneNotification) {
     EXPECT_EQ(refreshing.count(), 2);
 }
 
-TEST(AppStateRefresh, FailedLoadStillPostsAndShowsOnboarding) {
+TEST(AppStateRefresh, FailedLoadStillPostsAndKeepsTheWorkspace) {
     Harness h;
     h.auth.stored = sessionFor(user(kUserA, "a@example.com"));
     h.loader.result = workspace("Acme");
     h.boot();
     h.loader.fails = true;
     QSignalSpy posted(h.state.get(), &AppState::refreshAllRequested);
+    QSignalSpy failed(h.state.get(), &AppState::workspaceLoadFailed);
     // Screens reload while the flag is still up: the post comes before it drops.
     bool flagDuringPost = false;
     QObject::connect(h.state.get(), &AppState::refreshAllRequested,
@@ -287,8 +290,103 @@ TEST(AppStateRefresh, FailedLoadStillPostsAndShowsOnboarding) {
     settle();
     EXPECT_EQ(posted.count(), 1);
     EXPECT_TRUE(flagDuringPost);
-    EXPECT_EQ(h.state->phase(), Phase::NeedsOrganization);
+    EXPECT_EQ(h.state->phase(), Phase::Ready);
     EXPECT_EQ(h.state->organization()->name, QStringLiteral("Acme"));
+    EXPECT_EQ(h.state->workspaceLoadError(), QStringLiteral("Could not connect to the server."));
+    // The same failure again is announced again, for a window whose user
+    // dismissed the first.
+    h.state->refreshAll();
+    settle();
+    EXPECT_EQ(failed.count(), 2);
+    EXPECT_EQ(posted.count(), 2);
+    h.loader.fails = false;
+    h.state->refreshAll();
+    settle();
+    EXPECT_FALSE(h.state->workspaceLoadError().has_value()) << "an answer settles it";
+}
+
+// Which screen a failed load leaves standing depends on what was shown: only
+// with nothing of the workspace on screen yet does it switch to the failure
+// screen; an answer of "no workspace" alone leads to onboarding.
+TEST(AppStateLoad, AFailureKeepsWhatIsShownUnlessNothingIsYet) {
+    struct Case {
+        const char* name;
+        // Brings the state to the screen of the case, then loads with the
+        // loader failing.
+        std::function<void(Harness&)> failingLoad;
+        Phase expected;
+    };
+    const auto signedInTo = [](Harness& h, Primary found) {
+        h.auth.stored = sessionFor(user(kUserA, "a@example.com"));
+        h.loader.result = std::move(found);
+        h.boot();
+        h.loader.fails = true;
+    };
+    const Case cases[] = {
+        {"at start",
+         [](Harness& h) {
+             h.auth.stored = sessionFor(user(kUserA, "a@example.com"));
+             h.loader.fails = true;
+             h.boot();
+         },
+         Phase::WorkspaceLoadFailed},
+        {"after a sign-in",
+         [](Harness& h) {
+             h.boot();
+             h.loader.fails = true;
+             h.event(AuthEventKind::SignedIn, sessionFor(user(kUserA, "a@example.com")));
+         },
+         Phase::WorkspaceLoadFailed},
+        {"on the shell",
+         [&](Harness& h) {
+             signedInTo(h, workspace("Old"));
+             h.state->loadOrganization();
+             settle();
+         },
+         Phase::Ready},
+        {"on onboarding",
+         [&](Harness& h) {
+             signedInTo(h, std::nullopt);
+             h.state->loadOrganization();
+             settle();
+         },
+         Phase::NeedsOrganization},
+        {"after creating the first workspace",
+         [&](Harness& h) {
+             signedInTo(h, std::nullopt);
+             h.state->loadCreatedOrganization();
+             settle();
+         },
+         Phase::WorkspaceLoadFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        c.failingLoad(h);
+        EXPECT_EQ(h.state->phase(), c.expected);
+        EXPECT_EQ(h.state->workspaceLoadError(),
+                  QStringLiteral("Could not connect to the server."));
+        // Retried once the backend answers, it lands where the answer says.
+        h.loader.fails = false;
+        h.loader.result = workspace("Acme");
+        h.state->refreshAll();
+        settle();
+        EXPECT_EQ(h.state->phase(), Phase::Ready);
+        EXPECT_EQ(h.state->organization()->name, QStringLiteral("Acme"));
+        EXPECT_FALSE(h.state->workspaceLoadError().has_value());
+    }
+}
+
+TEST(AppStateSignOut, ClearsALoadFailure) {
+    Harness h;
+    h.auth.stored = sessionFor(user(kUserA, "a@example.com"));
+    h.loader.fails = true;
+    h.boot();
+    ASSERT_EQ(h.state->phase(), Phase::WorkspaceLoadFailed);
+    h.state->signOut();
+    settle();
+    EXPECT_EQ(h.state->phase(), Phase::SignedOut);
+    EXPECT_FALSE(h.state->workspaceLoadError().has_value());
 }
 
 TEST(AppStateTheme, StoredPreferenceIsReadExactly) {

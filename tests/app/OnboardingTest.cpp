@@ -177,4 +177,37 @@ TEST(Onboarding, SignOutWhileCreatingEndsSignedOutAndTheCreationDoesNotBringTheS
     EXPECT_EQ(s.state.phase(), Phase::SignedOut);
 }
 
+// The workspace exists once created: a load that fails then must not leave
+// the user on a screen that invites creating a second one.
+TEST(Onboarding, CreatedButTheLoadFailsLeavesOnboardingForTheFailureScreen) {
+    Screen s;
+    s.loader.fails = true;
+    s.view.model().setOrgName(QStringLiteral("Acme"));
+    s.create->click();
+    settle();
+    EXPECT_EQ(s.organizations.names.size(), 1);
+    EXPECT_EQ(s.state.phase(), Phase::WorkspaceLoadFailed);
+    EXPECT_EQ(s.state.workspaceLoadError(), QStringLiteral("Could not connect to the server."));
+}
+
+// A reload that fails here (Refresh, a token refresh) keeps the screen and
+// what was typed, and says why nothing changed until a load answers.
+TEST(Onboarding, AFailedReloadSaysWhyUntilALoadAnswers) {
+    Screen s;
+    QTest::keyClicks(s.name, QStringLiteral("Acme"));
+    s.loader.fails = true;
+    s.state.refreshAll();
+    settle();
+    EXPECT_EQ(s.state.phase(), Phase::NeedsOrganization);
+    EXPECT_TRUE(s.error->isVisibleTo(&s.view));
+    EXPECT_EQ(s.error->text(),
+              QStringLiteral("Could not check for a workspace: Could not connect to the server."));
+    EXPECT_EQ(s.name->text(), QStringLiteral("Acme"));
+    s.loader.fails = false;
+    s.state.refreshAll(); // still no workspace: the answer clears the text
+    settle();
+    EXPECT_EQ(s.state.phase(), Phase::NeedsOrganization);
+    EXPECT_FALSE(s.error->isVisibleTo(&s.view));
+}
+
 #include "OnboardingTest.moc"

@@ -13,6 +13,7 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -101,6 +102,8 @@ class FakeLoader : public QObject, public OrganizationLoader {
 public:
     Primary result;
     bool fails = false;
+    // What a failing call throws; a refused connection when none is given.
+    std::exception_ptr failure;
     bool hold = false;
     int calls = 0;
     int waiting = 0;
@@ -112,6 +115,8 @@ public:
             co_await qCoro(this, &FakeLoader::released);
             --waiting;
         }
+        if (fails && failure)
+            std::rethrow_exception(failure);
         if (fails)
             throw FakeError(QStringLiteral("Could not connect to the server."));
         co_return Primary(result); // a copy: the next call answers the same
