@@ -4,8 +4,8 @@
 
 namespace lb {
 
-JsonArrayReply::JsonArrayReply(ReplyStream* stream, qsizetype pieceBytes)
-    : stream_(stream), pieceBytes_(pieceBytes) {}
+JsonArrayReply::JsonArrayReply(ReplyStream* stream, qsizetype pieceBytes, bool lengthOnly)
+    : stream_(stream), pieceBytes_(pieceBytes), lengthOnly_(lengthOnly) {}
 
 QByteArray& JsonArrayReply::nextElement() {
     if (!first_)
@@ -15,7 +15,14 @@ QByteArray& JsonArrayReply::nextElement() {
 }
 
 bool JsonArrayReply::elementDone() {
-    if (!stream_ || buffer_.size() < pieceBytes_)
+    if (buffer_.size() < pieceBytes_)
+        return true;
+    if (lengthOnly_) {
+        dropped_ += buffer_.size();
+        buffer_.clear();
+        return true;
+    }
+    if (!stream_)
         return true;
     if (!streaming_) {
         streaming_ = true;
@@ -27,6 +34,14 @@ bool JsonArrayReply::elementDone() {
 
 HttpResponse JsonArrayReply::finish() {
     buffer_ += ']';
+    if (lengthOnly_ && dropped_ > 0) {
+        // Announced as the length of a body that is never read.
+        HttpResponse head = HttpResponse::rawJson(200, {});
+        auto length = std::make_shared<BodySource>();
+        length->length = dropped_ + buffer_.size();
+        head.source = std::move(length);
+        return head;
+    }
     if (!streaming_)
         return HttpResponse::rawJson(200, std::exchange(buffer_, QByteArray()));
     if (stream_->write(std::exchange(buffer_, QByteArray())))

@@ -11,7 +11,10 @@ class ReplyStream;
 // once it outgrows one piece. Without a stream it is held whole.
 class JsonArrayReply {
 public:
-    JsonArrayReply(ReplyStream* stream, qsizetype pieceBytes);
+    // lengthOnly: the answer to a HEAD, which announces the length a GET
+    // would have; its bytes are counted and dropped, never streamed, since
+    // a client waits on a streamed HEAD answer for a body it never gets.
+    JsonArrayReply(ReplyStream* stream, qsizetype pieceBytes, bool lengthOnly);
 
     // The buffer to append the next element to, its separator written.
     QByteArray& nextElement();
@@ -27,6 +30,8 @@ public:
 private:
     ReplyStream* stream_;
     const qsizetype pieceBytes_;
+    const bool lengthOnly_;
+    qint64 dropped_ = 0;
     QByteArray buffer_ = "[";
     bool first_ = true;
     bool streaming_ = false;

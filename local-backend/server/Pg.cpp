@@ -181,8 +181,8 @@ QVector<PgResult> PgConnection::runPipeline(const QVector<Statement>& statements
         }
         PgResult result(raw);
         const bool streaming = sink && !expectPrepare && statement == streamed;
-        if (streaming && (status == PGRES_SINGLE_TUPLE ||
-                          (status == PGRES_TUPLES_OK && result.rows() > 0))) {
+        if (streaming &&
+            (status == PGRES_SINGLE_TUPLE || (status == PGRES_TUPLES_OK && result.rows() > 0))) {
             // Without single-row mode (refused) the rows come all at once;
             // the sink takes them so too.
             if (!sinkStopped && !failed && !(*sink)(result)) {

@@ -182,13 +182,12 @@ HttpResponse RestApi::tableRequest(const HttpRequest& request, const TableInfo& 
 }
 
 HttpResponse RestApi::streamRead(const HttpRequest& request, const QByteArray& rows,
-                                const RestQuery& q, bool renderHere, const Caller& caller) {
-    const QByteArray sql =
-        renderHere ? rows + "select " + q.selectList + " from _w"
-                   : rows + "select row_to_json(_r)::text from (select " + q.selectList +
-                         " from _w) _r";
+                                 const RestQuery& q, bool renderHere, const Caller& caller) {
+    const QByteArray sql = renderHere ? rows + "select " + q.selectList + " from _w"
+                                      : rows + "select row_to_json(_r)::text from (select " +
+                                            q.selectList + " from _w) _r";
     const qint64 rowLimit = backend_.settings().rowLimit;
-    JsonArrayReply reply(request.replyStream.get(), kReadPieceBytes);
+    JsonArrayReply reply(request.replyStream.get(), kReadPieceBytes, request.method == "HEAD");
     std::optional<RowJsonWriter> writer;
     enum class Stop { None, ClientGone, RowTooLarge, Unrenderable };
     Stop stop = Stop::None;

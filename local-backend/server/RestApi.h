@@ -23,8 +23,8 @@ private:
                               const Caller& caller);
     // Sends the rows of a read as they come; rows: the "with _w as (...)"
     // that picks them.
-    HttpResponse streamRead(const HttpRequest& request, const QByteArray& rows,
-                            const RestQuery& q, bool renderHere, const Caller& caller);
+    HttpResponse streamRead(const HttpRequest& request, const QByteArray& rows, const RestQuery& q,
+                            bool renderHere, const Caller& caller);
     HttpResponse rpc(const HttpRequest& request, const QString& name, const Caller& caller);
 
     Backend& backend_;

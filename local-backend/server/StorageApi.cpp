@@ -64,11 +64,12 @@ std::shared_ptr<const BodySource> objectSource(const QByteArray& id, const QByte
         auto* backend = dynamic_cast<Backend*>(&handler);
         if (!backend)
             return std::nullopt;
-        const PgResult piece = backend->db().execBinary(
-            "select substring(data from $3 for $4) from storage.objects "
-            "where id = $1 and xmin = $2::xid",
-            {PgParam::utf8(id), PgParam::utf8(version), PgParam::utf8(QByteArray::number(offset + 1)),
-             PgParam::utf8(QByteArray::number(bytes))});
+        const PgResult piece =
+            backend->db().execBinary("select substring(data from $3 for $4) from storage.objects "
+                                     "where id = $1 and xmin = $2::xid",
+                                     {PgParam::utf8(id), PgParam::utf8(version),
+                                      PgParam::utf8(QByteArray::number(offset + 1)),
+                                      PgParam::utf8(QByteArray::number(bytes))});
         if (piece.rows() == 0 || piece.isNull(0, 0))
             return std::nullopt;
         return piece.bytes(0, 0);
@@ -146,9 +147,9 @@ std::optional<HttpResponse> StorageApi::refuseBeforeBody(const HttpRequest& head
     if (head.method != "POST" || segs.size() < 3 || segs[0] != "object" || segs[1] == "sign")
         return std::nullopt;
     // Read with the server's own rights, as the upload itself reads it.
-    const PgResult b = backend_.db().exec("select 1 from storage.buckets where id = $1",
-                                          {PgParam::text(QString::fromUtf8(
-                                              QByteArray::fromPercentEncoding(segs[1])))});
+    const PgResult b = backend_.db().exec(
+        "select 1 from storage.buckets where id = $1",
+        {PgParam::text(QString::fromUtf8(QByteArray::fromPercentEncoding(segs[1])))});
     if (b.rows() == 0)
         return error(404, QStringLiteral("Bucket not found"), QStringLiteral("Bucket not found"));
     return std::nullopt;
