@@ -53,6 +53,18 @@ QByteArray requestHead(const QByteArray& target, const TestAccount& account) {
            "\r\nAuthorization: Bearer " + account.accessToken.toUtf8() + "\r\n\r\n";
 }
 
+// Under AddressSanitizer what the server frees stays resident in a
+// quarantine of up to 256 MB; a small one lets the memory bounds below mean
+// what they say there too. The server started next inherits it.
+void keepFreedMemoryFromLingering() {
+#ifdef __SANITIZE_ADDRESS__
+    const QByteArray options = qgetenv("ASAN_OPTIONS");
+    if (!options.contains("quarantine_size_mb"))
+        qputenv("ASAN_OPTIONS",
+                options + (options.isEmpty() ? "" : ":") + "quarantine_size_mb=4");
+#endif
+}
+
 // The legitimate requests beside an attack: a sign-in and a one-row read,
 // each timed.
 void expectOthersServedWithinASecond(const ServerProcess& server, const TestAccount& account,
@@ -149,6 +161,7 @@ TEST(LargeReplies, ReadsOfBigRowsNeverTakenHoldLittleAndOthersAreServed) {
     const QString org = createWorkspace(owner);
     // 40 MB of rows, far past what the sockets between hold.
     addSites(owner, org, "Big", 20, 2 * 1024 * 1024);
+    keepFreedMemoryFromLingering();
     ServerProcess server({});
     ASSERT_NE(server.port(), 0);
     expectOthersServedWithinASecond(server, owner, org); // first-use allocations behind it
@@ -199,6 +212,7 @@ TEST(LargeReplies, DownloadsNeverTakenHoldAPieceEachAndNoWorker) {
 
     // Two workers: a download that held one until its client read would
     // leave none for the others.
+    keepFreedMemoryFromLingering();
     ServerProcess server({"--workers", "2"});
     ASSERT_NE(server.port(), 0);
     {
