@@ -505,6 +505,7 @@ asio::awaitable<bool> Connection::answer(HttpRequest* request) {
     stream->onChange(
         [changed] { asio::post(changed->get_executor(), [changed] { changed->cancel(); }); });
     request->replyStream = stream;
+    shared_.replyStreams.add(stream);
     auto handling = [request = std::move(*request)](RequestHandler& handler) {
         return handler.handle(request);
     };

@@ -70,4 +70,28 @@ void ReplyStream::close() {
     room_.notify_all();
 }
 
+void ReplyStreams::add(const std::shared_ptr<ReplyStream>& stream) {
+    bool closing = false;
+    {
+        const std::lock_guard lock(mutex_);
+        std::erase_if(streams_, [](const std::weak_ptr<ReplyStream>& s) { return s.expired(); });
+        streams_.push_back(stream);
+        closing = closing_;
+    }
+    if (closing)
+        stream->close();
+}
+
+void ReplyStreams::closeAll() {
+    std::vector<std::weak_ptr<ReplyStream>> streams;
+    {
+        const std::lock_guard lock(mutex_);
+        closing_ = true;
+        streams.swap(streams_);
+    }
+    for (const std::weak_ptr<ReplyStream>& weak : streams)
+        if (const std::shared_ptr<ReplyStream> stream = weak.lock())
+            stream->close();
+}
+
 } // namespace lb

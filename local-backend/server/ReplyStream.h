@@ -4,8 +4,10 @@
 
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace lb {
 
@@ -52,6 +54,20 @@ private:
     qsizetype queuedBytes_ = 0;
     bool finished_ = false;
     bool closed_ = false;
+};
+
+// The streams of the replies being sent. A stopping server closes them all
+// before it waits for its workers: a worker waiting for room in a stream
+// would otherwise wait for a connection that is no longer served.
+class ReplyStreams {
+public:
+    void add(const std::shared_ptr<ReplyStream>& stream);
+    void closeAll();
+
+private:
+    std::mutex mutex_;
+    std::vector<std::weak_ptr<ReplyStream>> streams_;
+    bool closing_ = false;
 };
 
 } // namespace lb

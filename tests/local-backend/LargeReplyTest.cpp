@@ -186,6 +186,13 @@ TEST(LargeReplies, ReadsOfBigRowsNeverTakenHoldLittleAndOthersAreServed) {
     EXPECT_LT(peak - before, 60.0);
     EXPECT_LT(after - before, 20.0);
     EXPECT_TRUE(server.running());
+
+    // A worker waiting for its reader to make room does not hold up the
+    // server's stop.
+    RawConnection stalled(server.port());
+    ASSERT_TRUE(stalled.send(requestHead(sitesOf(org, "address"), owner)));
+    EXPECT_TRUE(stalled.receivedWithin(1000).startsWith("HTTP/1.1 200"));
+    EXPECT_TRUE(server.stopsWithin(3000));
 }
 
 TEST(LargeReplies, DownloadsNeverTakenHoldAPieceEachAndNoWorker) {
@@ -229,7 +236,7 @@ TEST(LargeReplies, DownloadsNeverTakenHoldAPieceEachAndNoWorker) {
         clients.push_back(std::make_unique<RawConnection>(server.port()));
         ASSERT_TRUE(clients.back()->send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
     }
-    QThread::msleep(1500);
+    QThread::msleep(2500); // their first pieces sent, the rest waiting for room
     expectOthersServedWithinASecond(server, owner, org);
     const double peak = server.peakResidentMB();
     clients.clear();

@@ -40,6 +40,11 @@ public:
     }
 
     quint16 port() const { return port_; }
+    // Asks the server to stop; true when it has ended within the time.
+    bool stopsWithin(int ms) {
+        process_.terminate();
+        return process_.waitForFinished(ms);
+    }
     bool running() const { return QFile::exists(QStringLiteral("/proc/%1").arg(process_.processId())); }
 
     // Resident memory in megabytes, and its peak so far.
