@@ -60,8 +60,7 @@ void keepFreedMemoryFromLingering() {
 #ifdef __SANITIZE_ADDRESS__
     const QByteArray options = qgetenv("ASAN_OPTIONS");
     if (!options.contains("quarantine_size_mb"))
-        qputenv("ASAN_OPTIONS",
-                options + (options.isEmpty() ? "" : ":") + "quarantine_size_mb=4");
+        qputenv("ASAN_OPTIONS", options + (options.isEmpty() ? "" : ":") + "quarantine_size_mb=4");
 #endif
 }
 
