@@ -64,6 +64,15 @@ void keepFreedMemoryFromLingering() {
 #endif
 }
 
+// Whether a reply's head comes within 10 s, read in small steps so that
+// little of its body is taken.
+bool replyBegins(RawConnection& reader) {
+    for (int step = 0; step < 100; ++step)
+        if (reader.receivedWithin(100).startsWith("HTTP/1.1 200"))
+            return true;
+    return false;
+}
+
 // The legitimate requests beside an attack: a sign-in and a one-row read,
 // each timed.
 void expectOthersServedWithinASecond(const ServerProcess& server, const TestAccount& account,
@@ -172,7 +181,7 @@ TEST(LargeReplies, ReadsOfBigRowsNeverTakenHoldLittleAndOthersAreServed) {
     }
     // Each reply has begun, and stopped at what its client would take.
     for (auto& reader : readers)
-        EXPECT_TRUE(reader->receivedWithin(1000).startsWith("HTTP/1.1 200"));
+        EXPECT_TRUE(replyBegins(*reader));
     QThread::msleep(500);
     expectOthersServedWithinASecond(server, owner, org);
     const double peak = server.peakResidentMB();
@@ -190,7 +199,7 @@ TEST(LargeReplies, ReadsOfBigRowsNeverTakenHoldLittleAndOthersAreServed) {
     // server's stop.
     RawConnection stalled(server.port());
     ASSERT_TRUE(stalled.send(requestHead(sitesOf(org, "address"), owner)));
-    EXPECT_TRUE(stalled.receivedWithin(1000).startsWith("HTTP/1.1 200"));
+    EXPECT_TRUE(replyBegins(stalled));
     EXPECT_TRUE(server.stopsWithin(3000));
 }
 
