@@ -2,7 +2,8 @@
 
 // Runs a benchmark program's benchmarks against a throwaway local backend of
 // its own, started before and stopped after. The program's target defines
-// TW_LOCAL_BACKEND_SCRIPT and TW_LOCAL_BACKEND_SERVER.
+// TW_LOCAL_BACKEND_SCRIPT and TW_LOCAL_BACKEND_SERVER; TW_BENCH_SERVER names
+// another server binary to run instead.
 
 #include <QFile>
 #include <QProcess>
@@ -24,10 +25,13 @@ inline int runBenchmarksAgainstLocalBackend(int argc, char** argv,
     const QString envFile = dir.filePath(QStringLiteral("backend.env"));
     const QString dataDir = dir.filePath(QStringLiteral("backend"));
     const QString script = QStringLiteral(TW_LOCAL_BACKEND_SCRIPT);
+    // Another build of the server, to compare figures against.
+    const QString server =
+        qEnvironmentVariable("TW_BENCH_SERVER", QStringLiteral(TW_LOCAL_BACKEND_SERVER));
     if (QProcess::execute(script, {QStringLiteral("start"), QStringLiteral("--fresh"),
                                    QStringLiteral("--dir"), dataDir, QStringLiteral("--port"),
                                    QStringLiteral("auto"), QStringLiteral("--server"),
-                                   QStringLiteral(TW_LOCAL_BACKEND_SERVER),
+                                   server,
                                    QStringLiteral("--env-file"), envFile}) != 0) {
         std::fprintf(stderr, "could not start the local backend\n");
         return 1;

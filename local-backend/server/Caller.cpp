@@ -78,4 +78,9 @@ QVector<PgResult> runAsCaller(PgConnection& db, const Caller& caller, const QByt
     return db.pipeline({callerStatement(caller), {sql, params}});
 }
 
+void runAsCallerStreaming(PgConnection& db, const Caller& caller, const QByteArray& sql,
+                          const QVector<PgParam>& params, const PgConnection::RowSink& sink) {
+    db.pipelineStreaming({callerStatement(caller), {sql, params}}, 1, sink);
+}
+
 } // namespace lb

@@ -49,4 +49,8 @@ Gate admitBearer(const QByteArray& authorization, const QByteArray& secret, qint
 QVector<PgResult> runAsCaller(PgConnection& db, const Caller& caller, const QByteArray& sql,
                               const QVector<PgParam>& params);
 
+// As runAsCaller, handing the statement's rows to the sink as they arrive.
+void runAsCallerStreaming(PgConnection& db, const Caller& caller, const QByteArray& sql,
+                          const QVector<PgParam>& params, const PgConnection::RowSink& sink);
+
 } // namespace lb

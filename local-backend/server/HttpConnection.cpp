@@ -3,6 +3,7 @@
 #include "BodyLimits.h"
 #include "HttpReply.h"
 #include "Limits.h"
+#include "ReplyStream.h"
 #include "RequestHead.h"
 #include "WorkerPool.h"
 
@@ -20,6 +21,7 @@
 
 #include <array>
 #include <memory>
+#include <type_traits>
 
 namespace lb {
 
@@ -34,6 +36,11 @@ namespace {
 constexpr std::size_t kReadPiece = 64 * 1024;
 // A chunked body holds the budget in steps, not chunk by chunk.
 constexpr qint64 kChunkedHoldStep = 1024 * 1024;
+// What a reply being made holds between the worker making it and the
+// socket: the worker waits while this much is queued.
+constexpr qsizetype kReplyStreamBytes = 256 * 1024;
+// A stored body is read this much at a time.
+constexpr qint64 kSourcePieceBytes = 256 * 1024;
 
 constexpr auto kAwait = asio::as_tuple(asio::use_awaitable);
 
@@ -54,8 +61,7 @@ struct QByteArrayBody {
             ec = {};
         }
 
-        template <class Buffers>
-        std::size_t put(const Buffers& buffers, error_code& ec) {
+        template <class Buffers> std::size_t put(const Buffers& buffers, error_code& ec) {
             std::size_t taken = 0;
             for (const auto piece : boost::beast::buffers_range_ref(buffers)) {
                 body_.append(static_cast<const char*>(piece.data()), qsizetype(piece.size()));
@@ -78,24 +84,32 @@ QByteArray toBytes(boost::beast::string_view s) {
     return QByteArray(s.data(), qsizetype(s.size()));
 }
 
-// Runs work(handler) on a worker, puts its answer in *answer and then wakes
-// *answered on the connection's thread; the awaiting coroutine waits on that
-// timer, so the answer never travels as a co_await's value. The work is
-// moved from.
+// Runs work(handler) on a worker, puts its answer in *answer and then, on
+// the connection's thread, sets *done (when given) and wakes *answered; the
+// awaiting coroutine waits on that timer, so the answer never travels as a
+// co_await's value. The work is moved from.
 template <class Answer, class Work>
-void submitToWorker(WorkerPool& pool, Work& work, Answer* answer, asio::steady_timer* answered) {
-    pool.submit([job = std::move(work), answer, answered](RequestHandler& h) mutable {
+void submitToWorker(WorkerPool& pool, Work& work, Answer* answer, asio::steady_timer* answered,
+                    bool* done = nullptr) {
+    pool.submit([job = std::move(work), answer, answered, done](RequestHandler& h) mutable {
         Answer result;
         try {
             result = job(h);
         } catch (const std::exception& e) {
             qWarning("request failed: %s", e.what());
-            result = errorReply(500, "Internal Server Error");
+            if constexpr (std::is_assignable_v<Answer&, HttpResponse>)
+                result = errorReply(500, "Internal Server Error");
+            else
+                result = Answer{};
         }
         // Read on the connection's thread only after the post below has run
         // there, which orders this write before it.
         *answer = std::move(result);
-        asio::post(answered->get_executor(), [answered] { answered->cancel(); });
+        asio::post(answered->get_executor(), [answered, done] {
+            if (done)
+                *done = true;
+            answered->cancel();
+        });
     });
 }
 
@@ -124,6 +138,12 @@ private:
     // if or loop tests it.
     asio::awaitable<bool> writeAll(const QByteArray* head, const QByteArray* body);
     asio::awaitable<bool> reply(const HttpResponse* response, bool withBody);
+    // A body read piece by piece from its source, each piece by a worker.
+    asio::awaitable<bool> replyFromSource(const HttpResponse* response, bool withBody);
+    // A body a worker writes into the stream while this sends it; *done is
+    // set when the worker has ended, and *changed wakes on either.
+    asio::awaitable<bool> replyStreamed(ReplyStream* stream, asio::steady_timer* changed,
+                                        const bool* done, bool withBody);
     // Answers and closes; ends the connection.
     asio::awaitable<void> refuseWith(const HttpResponse* response);
     asio::awaitable<void> refuse(int status, const char* message);
@@ -148,6 +168,7 @@ private:
     Clock::time_point deadline_ = Clock::time_point::max();
     Clock::time_point timerAt_ = Clock::time_point::max();
     bool keepAlive_ = true;
+    bool http11_ = true;
     bool closed_ = false;
 };
 
@@ -362,6 +383,7 @@ asio::awaitable<bool> Connection::serveOne() {
     }
     const Framing framing = std::get<Framing>(framed);
     keepAlive_ = keepsAlive(request, http11);
+    http11_ = http11;
     if (framing.kind == BodyFraming::None ||
         (framing.kind == BodyFraming::Length && framing.length == 0))
         co_return co_await answer(&request);
@@ -476,14 +498,38 @@ asio::awaitable<bool> Connection::answer(HttpRequest* request) {
     // A HEAD reply announces the length a GET would have but carries no body:
     // the client reads none, so any bytes sent would be taken for the next reply.
     const bool withBody = request->method != "HEAD";
+    const auto stream = std::make_shared<ReplyStream>(kReplyStreamBytes);
+    // Shared with what the worker posts, which may run after this returns.
+    const auto changed =
+        std::make_shared<asio::steady_timer>(socket_.get_executor(), Clock::time_point::max());
+    stream->onChange(
+        [changed] { asio::post(changed->get_executor(), [changed] { changed->cancel(); }); });
+    request->replyStream = stream;
+    shared_.replyStreams.add(stream);
     auto handling = [request = std::move(*request)](RequestHandler& handler) {
         return handler.handle(request);
     };
     HttpResponse response;
-    asio::steady_timer answered(socket_.get_executor(), Clock::time_point::max());
-    submitToWorker(shared_.pool, handling, &response, &answered);
-    co_await answered.async_wait(kAwait);
-    const bool sent = co_await reply(&response, withBody);
+    bool done = false;
+    submitToWorker(shared_.pool, handling, &response, changed.get(), &done);
+    for (;;) {
+        const bool streaming = stream->started();
+        if (done || streaming)
+            break;
+        co_await changed->async_wait(kAwait);
+    }
+    bool sent = false;
+    if (stream->started())
+        sent = co_await replyStreamed(stream.get(), changed.get(), &done, withBody);
+    else if (response.source)
+        sent = co_await replyFromSource(&response, withBody);
+    else
+        sent = co_await reply(&response, withBody);
+    // A worker still writing is let go, and its end awaited: it answers
+    // into this frame.
+    stream->close();
+    while (!done)
+        co_await changed->async_wait(kAwait);
     if (!sent) {
         closeNow();
         co_return false;
@@ -493,6 +539,77 @@ asio::awaitable<bool> Connection::answer(HttpRequest* request) {
         co_return false;
     }
     co_return true;
+}
+
+asio::awaitable<bool> Connection::replyFromSource(const HttpResponse* response, bool withBody) {
+    // A head that cannot be sent turns into a whole answer of its own.
+    if (!replyHead(*response, !keepAlive_))
+        co_return co_await reply(response, withBody);
+    const bool headSent = co_await reply(response, false);
+    if (!headSent || !withBody)
+        co_return headSent;
+    const std::shared_ptr<const BodySource> source = response->source;
+    const QByteArray none;
+    qint64 offset = 0;
+    while (offset < source->length) {
+        const qint64 bytes = std::min(kSourcePieceBytes, source->length - offset);
+        auto reading = [source, offset, bytes](RequestHandler& handler) {
+            return source->read(handler, offset, bytes);
+        };
+        std::optional<QByteArray> piece;
+        asio::steady_timer read(socket_.get_executor(), Clock::time_point::max());
+        submitToWorker(shared_.pool, reading, &piece, &read);
+        co_await read.async_wait(kAwait);
+        // A body that changed or went since its length was announced cannot
+        // be completed: the cut connection tells the client so.
+        if (!piece || piece->isEmpty() || piece->size() > bytes)
+            co_return false;
+        const bool written = co_await writeAll(&*piece, &none);
+        if (!written)
+            co_return false;
+        offset += piece->size();
+    }
+    co_return true;
+}
+
+asio::awaitable<bool> Connection::replyStreamed(ReplyStream* stream, asio::steady_timer* changed,
+                                                const bool* done, bool withBody) {
+    const bool chunked = http11_;
+    if (!chunked)
+        keepAlive_ = false; // the body ends where the connection does
+    const std::optional<HttpResponse> head = stream->takeHead();
+    const std::optional<QByteArray> headBytes = streamedReplyHead(*head, chunked, !keepAlive_);
+    if (!headBytes)
+        co_return false;
+    const QByteArray none;
+    const bool headSent = co_await writeAll(&*headBytes, &none);
+    if (!headSent || !withBody)
+        co_return headSent;
+    // Each chunk's closing line break goes out with what follows it.
+    QByteArray before;
+    for (;;) {
+        bool finished = false;
+        const QByteArray bytes = stream->take(finished);
+        if (!bytes.isEmpty()) {
+            const QByteArray size =
+                chunked ? before + QByteArray::number(bytes.size(), 16) + "\r\n" : QByteArray();
+            const bool written = co_await writeAll(&size, &bytes);
+            if (!written)
+                co_return false;
+            before = "\r\n";
+        }
+        if (finished) {
+            const QByteArray last = chunked ? before + "0\r\n\r\n" : QByteArray();
+            const bool written = co_await writeAll(&last, &none);
+            co_return written;
+        }
+        // Ended without finishing: it failed midway, and the reply cannot
+        // be completed.
+        if (bytes.isEmpty() && *done)
+            co_return false;
+        if (bytes.isEmpty())
+            co_await changed->async_wait(kAwait);
+    }
 }
 
 } // namespace

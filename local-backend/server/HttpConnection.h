@@ -2,6 +2,7 @@
 
 #include "BodyBudget.h"
 #include "IntakeLimits.h"
+#include "ReplyStream.h"
 
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -18,6 +19,7 @@ struct IntakeShared {
     WorkerPool& pool;
     const IntakeLimits limits;
     BodyBudget budget;
+    ReplyStreams replyStreams;
 };
 
 // Reads requests off one client connection, has the workers answer them and

@@ -118,7 +118,10 @@ void HttpFrontend::stop() {
         });
         impl_->thread.join();
     }
-    // A worker still answering posts into this loop: it must end first.
+    // A worker still answering posts into this loop: it must end first,
+    // and one writing a reply no connection will send must be let go.
+    if (impl_->shared)
+        impl_->shared->replyStreams.closeAll();
     if (impl_->pool)
         impl_->pool->stop();
 }

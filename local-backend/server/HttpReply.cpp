@@ -49,9 +49,7 @@ bool isFramingField(const QByteArray& name) {
            name.compare("connection", Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
-
-std::optional<QByteArray> replyHead(const HttpResponse& response, bool closing) {
+std::optional<QByteArray> headWithFraming(const HttpResponse& response, const QByteArray& framing) {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
                       reasonPhrase(response.status) + "\r\n";
     for (const auto& [name, value] : response.headers) {
@@ -61,11 +59,26 @@ std::optional<QByteArray> replyHead(const HttpResponse& response, bool closing) 
             continue;
         head += name + ": " + value + "\r\n";
     }
-    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-    if (closing)
-        head += "Connection: close\r\n";
-    head += "\r\n";
+    head += framing + "\r\n";
     return head;
+}
+
+} // namespace
+
+std::optional<QByteArray> replyHead(const HttpResponse& response, bool closing) {
+    const qint64 length = response.source ? response.source->length : response.body.size();
+    QByteArray framing = "Content-Length: " + QByteArray::number(length) + "\r\n";
+    if (closing)
+        framing += "Connection: close\r\n";
+    return headWithFraming(response, framing);
+}
+
+std::optional<QByteArray> streamedReplyHead(const HttpResponse& response, bool chunked,
+                                            bool closing) {
+    QByteArray framing = chunked ? QByteArray("Transfer-Encoding: chunked\r\n") : QByteArray();
+    if (closing || !chunked)
+        framing += "Connection: close\r\n";
+    return headWithFraming(response, framing);
 }
 
 HttpResponse errorReply(int status, const QByteArray& message) {

@@ -38,6 +38,11 @@ inline constexpr std::int64_t kIdleConnectionSeconds = 60;
 // full-size uploads side by side.
 inline constexpr std::int64_t kBodyBudgetBytes = 128 * 1024 * 1024;
 
+// Largest row a table read sends, counted in its values' bytes. A read
+// streams its rows as they come, but holds each row whole while it is
+// rendered; no row the client writes comes near this.
+inline constexpr std::int64_t kReplyRowCapBytes = 16 * 1024 * 1024;
+
 // Open client connections; more wait in the listen queue until one closes.
 inline constexpr std::int64_t kMaxConnections = 256;
 

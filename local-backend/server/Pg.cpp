@@ -94,6 +94,25 @@ void PgConnection::fail(PGresult* raw) {
 }
 
 QVector<PgResult> PgConnection::pipeline(const QVector<Statement>& statements) {
+    return runPipeline(statements, -1, nullptr);
+}
+
+QVector<PgResult> PgConnection::pipelineStreaming(const QVector<Statement>& statements,
+                                                  qsizetype streamed, const RowSink& sink) {
+    return runPipeline(statements, streamed, &sink);
+}
+
+void PgConnection::cancelRunning() {
+    PGcancel* cancel = PQgetCancel(conn_);
+    if (!cancel)
+        return;
+    char why[256];
+    PQcancel(cancel, why, int(sizeof why));
+    PQfreeCancel(cancel);
+}
+
+QVector<PgResult> PgConnection::runPipeline(const QVector<Statement>& statements,
+                                            qsizetype streamed, const RowSink* sink) {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
         connect();
     if (prepared_.size() > kMaxPrepared) {
@@ -137,21 +156,43 @@ QVector<PgResult> PgConnection::pipeline(const QVector<Statement>& statements) {
     bool failed = !sent;
     qsizetype statement = 0;
     bool expectPrepare = statements.size() > 0 && !newlyPrepared[0].isEmpty();
+    // Single-row mode is chosen for a command once the one before it has
+    // given all its results, and before any of its own is asked for.
+    bool betweenCommands = true;
+    bool singleRows = false;
+    bool sinkStopped = false;
     while (sent) {
+        if (sink && !singleRows && betweenCommands && !expectPrepare && statement == streamed)
+            singleRows = PQsetSingleRowMode(conn_) == 1;
         PGresult* raw = PQgetResult(conn_);
         if (!raw) {
             if (PQstatus(conn_) != CONNECTION_OK) {
                 failed = true;
                 break;
             }
+            betweenCommands = true;
             continue; // end of one command's results
         }
+        betweenCommands = false;
         const ExecStatusType status = PQresultStatus(raw);
         if (status == PGRES_PIPELINE_SYNC) {
             PQclear(raw);
             break;
         }
         PgResult result(raw);
+        const bool streaming = sink && !expectPrepare && statement == streamed;
+        if (streaming &&
+            (status == PGRES_SINGLE_TUPLE || (status == PGRES_TUPLES_OK && result.rows() > 0))) {
+            // Without single-row mode (refused) the rows come all at once;
+            // the sink takes them so too.
+            if (!sinkStopped && !failed && !(*sink)(result)) {
+                sinkStopped = true;
+                cancelRunning();
+            }
+            if (status == PGRES_SINGLE_TUPLE)
+                continue;
+            result = PgResult(PQmakeEmptyPGresult(conn_, PGRES_TUPLES_OK));
+        }
         const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
         if (expectPrepare) {
             if (ok)

@@ -7,6 +7,7 @@
 
 #include <libpq-fe.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -76,11 +77,23 @@ public:
     // transaction: either all take effect or, on the first error, none.
     QVector<PgResult> pipeline(const QVector<Statement>& statements);
 
+    // Given the rows of one statement as they arrive; false stops the
+    // statement (it is cancelled and what is left of it is dropped).
+    using RowSink = std::function<bool(const PgResult& rows)>;
+    // As pipeline(), but the rows of statements[streamed] are handed to the
+    // sink as they arrive, one at a time, and only the rows being handed
+    // over are held; its result in the returned list has no rows.
+    QVector<PgResult> pipelineStreaming(const QVector<Statement>& statements, qsizetype streamed,
+                                        const RowSink& sink);
+
     // Quotes an identifier that has already been checked against the catalog.
     static QByteArray quoteIdent(const QString& name);
 
 private:
     [[noreturn]] void fail(PGresult* raw);
+    QVector<PgResult> runPipeline(const QVector<Statement>& statements, qsizetype streamed,
+                                  const RowSink* sink);
+    void cancelRunning();
     PgResult run(const QByteArray& sql, const QVector<PgParam>& params, int resultFormat);
 
     static constexpr int kMaxPrepared = 500;

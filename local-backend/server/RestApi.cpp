@@ -1,6 +1,7 @@
 #include "RestApi.h"
 
 #include "Backend.h"
+#include "JsonArrayReply.h"
 #include "RestQuery.h"
 #include "RowJson.h"
 
@@ -11,10 +12,15 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <optional>
 
 namespace lb {
 
 namespace {
+
+// A read's reply smaller than this goes out whole, with its length; a larger
+// one is sent on in pieces of about this size as its rows come.
+constexpr qsizetype kReadPieceBytes = 64 * 1024;
 
 bool wantsRepresentation(const HttpRequest& request) {
     for (const QByteArray& token : request.header("prefer").split(',')) {
@@ -103,22 +109,12 @@ HttpResponse RestApi::tableRequest(const HttpRequest& request, const TableInfo& 
         const QByteArray rows = "with _w as (select _t.* from " + target + " as _t" + q.where +
                                 q.orderBy + q.limit + ") ";
         // Reads are the hot path: render their rows here when every column's
-        // type allows, else (and for anything unexpected) let PostgreSQL do it.
+        // type allows, else let PostgreSQL render each row.
         bool renderHere = true;
         for (const QString& column :
              q.selectedColumns.isEmpty() ? table.columns : q.selectedColumns)
             renderHere = renderHere && rowJsonSupports(table.columnTypes.value(column));
-        if (renderHere) {
-            try {
-                const PgResult result =
-                    runAsCaller(backend_.db(), caller, rows + "select " + q.selectList + " from _w",
-                                q.params)
-                        .at(1);
-                return HttpResponse::rawJson(200, rowsToJson(result));
-            } catch (const UnrenderableValue&) {
-            }
-        }
-        sql = rows + wrap;
+        return streamRead(request, rows, q, renderHere, caller);
     } else if (method == "POST" || method == "PATCH") {
         QJsonParseError error{};
         const QJsonDocument doc = QJsonDocument::fromJson(request.body, &error);
@@ -183,6 +179,83 @@ HttpResponse RestApi::tableRequest(const HttpRequest& request, const TableInfo& 
     if (!represent)
         return HttpResponse::empty(method == "POST" ? 201 : 204);
     return HttpResponse::rawJson(successStatus, result.bytes(0, 0));
+}
+
+HttpResponse RestApi::streamRead(const HttpRequest& request, const QByteArray& rows,
+                                 const RestQuery& q, bool renderHere, const Caller& caller) {
+    const QByteArray sql = renderHere ? rows + "select " + q.selectList + " from _w"
+                                      : rows + "select row_to_json(_r)::text from (select " +
+                                            q.selectList + " from _w) _r";
+    const qint64 rowLimit = backend_.settings().rowLimit;
+    JsonArrayReply reply(request.replyStream.get(), kReadPieceBytes, request.method == "HEAD");
+    std::optional<RowJsonWriter> writer;
+    enum class Stop { None, ClientGone, RowTooLarge, Unrenderable };
+    Stop stop = Stop::None;
+    qsizetype tooLarge = 0;
+    // Called inside the database round trip: it reports by returning false,
+    // never by throwing, so the connection is drained before anything else.
+    const auto sink = [&](const PgResult& result) {
+        for (int row = 0; row < result.rows(); ++row) {
+            const qsizetype bytes = RowJsonWriter::valueBytes(result, row);
+            if (bytes > rowLimit) {
+                stop = Stop::RowTooLarge;
+                tooLarge = bytes;
+                return false;
+            }
+            QByteArray& out = reply.nextElement();
+            if (renderHere) {
+                try {
+                    if (!writer)
+                        writer.emplace(result);
+                    writer->appendRow(out, result, row);
+                } catch (const UnrenderableValue&) {
+                    stop = Stop::Unrenderable;
+                    return false;
+                }
+            } else {
+                out.append(PQgetvalue(result.raw(), row, 0), PQgetlength(result.raw(), row, 0));
+            }
+            if (!reply.elementDone()) {
+                stop = Stop::ClientGone;
+                return false;
+            }
+        }
+        return true;
+    };
+    // Once rows have gone out, a failure can only cut the reply short; the
+    // answer returned then goes nowhere.
+    const HttpResponse cut = HttpResponse::empty(500);
+    try {
+        runAsCallerStreaming(backend_.db(), caller, sql, q.params, sink);
+    } catch (const PgError& e) {
+        if (stop == Stop::None && !reply.streaming())
+            throw;
+        if (stop == Stop::None)
+            qWarning("a read failed after its first rows were sent: %s", e.what());
+    }
+    switch (stop) {
+    case Stop::None:
+        return reply.finish();
+    case Stop::ClientGone:
+        return cut;
+    case Stop::RowTooLarge:
+        if (reply.streaming())
+            return cut;
+        return restFault({413,
+                          "54000",
+                          QStringLiteral("A row of the reply holds %1 bytes; rows of at most %2 "
+                                         "bytes are sent")
+                              .arg(tooLarge)
+                              .arg(rowLimit),
+                          {},
+                          QStringLiteral("Select fewer columns, or the rows' smaller ones")});
+    case Stop::Unrenderable:
+        // Values this renderer does not know, met before any row went out.
+        if (reply.streaming())
+            return cut;
+        return streamRead(request, rows, q, false, caller);
+    }
+    return cut;
 }
 
 HttpResponse RestApi::rpc(const HttpRequest& request, const QString& name, const Caller& caller) {

@@ -71,9 +71,15 @@ std::optional<RestFault> parseRestQuery(const HttpRequest& request, const TableI
                 continue;
             }
             QList<QByteArray> columns;
+            out.selectedColumns.clear();
             for (const QString& column : list.split(',')) {
                 if (!table.columnSet.contains(column))
                     return unknownColumn(table, column);
+                // A key twice in one JSON object reads as once, so a repeat
+                // adds nothing a client sees; sent, it would multiply the
+                // row's size by the count.
+                if (out.selectedColumns.contains(column))
+                    continue;
                 columns.append(PgConnection::quoteIdent(column));
                 out.selectedColumns.append(column);
             }

@@ -230,41 +230,61 @@ bool rowJsonSupports(Oid type) {
     }
 }
 
-QByteArray rowsToJson(const PgResult& result) {
-    PGresult* r = result.raw();
+RowJsonWriter::RowJsonWriter(const PgResult& shape) {
+    PGresult* r = shape.raw();
     const int columns = PQnfields(r);
-    QVector<QByteArray> keys(columns);
-    QVector<Oid> types(columns);
+    keys_.resize(columns);
+    types_.resize(columns);
     for (int c = 0; c < columns; ++c) {
-        types[c] = PQftype(r, c);
-        if (!rowJsonSupports(types[c]))
+        types_[c] = PQftype(r, c);
+        if (!rowJsonSupports(types_[c]))
             throw UnrenderableValue("column type");
-        appendString(keys[c], PQfname(r, c), qsizetype(strlen(PQfname(r, c))));
-        keys[c] += ':';
+        appendString(keys_[c], PQfname(r, c), qsizetype(strlen(PQfname(r, c))));
+        keys_[c] += ':';
     }
+}
+
+void RowJsonWriter::appendRow(QByteArray& out, const PgResult& result, int row) const {
+    PGresult* r = result.raw();
+    out += '{';
+    for (qsizetype c = 0; c < keys_.size(); ++c) {
+        if (c > 0)
+            out += ',';
+        out += keys_[c];
+        if (PQgetisnull(r, row, int(c))) {
+            out += "null";
+            continue;
+        }
+        const QByteArray v =
+            QByteArray::fromRawData(PQgetvalue(r, row, int(c)), PQgetlength(r, row, int(c)));
+        if (const Oid element = elementType(types_[c]))
+            appendArray(out, element, v);
+        else
+            appendScalar(out, types_[c], v);
+    }
+    out += '}';
+}
+
+qsizetype RowJsonWriter::valueBytes(const PgResult& result, int row) {
+    PGresult* r = result.raw();
+    qsizetype total = 0;
+    for (int c = 0; c < PQnfields(r); ++c)
+        total += qsizetype(PQgetlength(r, row, c));
+    return total;
+}
+
+QByteArray rowsToJson(const PgResult& result) {
+    const RowJsonWriter writer(result);
+    const qsizetype rows = result.rows();
+    const qsizetype columns = PQnfields(result.raw());
     QByteArray out;
-    out.reserve(result.rows() * columns * 24 + 2);
+    // Sized in qsizetype: rows times columns alone can pass what an int holds.
+    out.reserve(rows * columns * 24 + 2);
     out += '[';
     for (int row = 0; row < result.rows(); ++row) {
         if (row > 0)
             out += ',';
-        out += '{';
-        for (int c = 0; c < columns; ++c) {
-            if (c > 0)
-                out += ',';
-            out += keys[c];
-            if (PQgetisnull(r, row, c)) {
-                out += "null";
-                continue;
-            }
-            const QByteArray v =
-                QByteArray::fromRawData(PQgetvalue(r, row, c), PQgetlength(r, row, c));
-            if (const Oid element = elementType(types[c]))
-                appendArray(out, element, v);
-            else
-                appendScalar(out, types[c], v);
-        }
-        out += '}';
+        writer.appendRow(out, result, row);
     }
     out += ']';
     return out;

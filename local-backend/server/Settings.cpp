@@ -54,6 +54,7 @@ Settings Settings::parse(const QStringList& arguments, const QProcessEnvironment
                                        "body-rate-floor",
                                        "body-rate-window",
                                        "body-budget",
+                                       "row-limit",
                                        "max-connections",
                                        "workers"};
     static const QStringList flags = {"confirm-email", "print-anon-key"};
@@ -107,6 +108,7 @@ Settings Settings::parse(const QStringList& arguments, const QProcessEnvironment
     s.bodyRateFloor = number("body-rate-floor", tw::limits::kBodyFloorBytesPerSecond, 0);
     s.bodyRateWindow = number("body-rate-window", tw::limits::kBodyRateWindowSeconds, 1);
     s.bodyBudget = number("body-budget", tw::limits::kBodyBudgetBytes, 1);
+    s.rowLimit = number("row-limit", tw::limits::kReplyRowCapBytes, 1);
     s.maxConnections = int(std::min<qint64>(
         number("max-connections", tw::limits::kMaxConnections, 1), 1 << 20));
     s.workers = int(std::min<qint64>(number("workers", tw::limits::kWorkers, 1), 256));

@@ -31,6 +31,7 @@ struct Settings {
     qint64 bodyRateFloor = 0;  // bytes per second a body must keep arriving at
     qint64 bodyRateWindow = 0; // seconds over which that rate is judged
     qint64 bodyBudget = 0;     // bytes of all bodies being received at once
+    qint64 rowLimit = 0;       // bytes of one row's values a table read sends
     int maxConnections = 0;
     int workers = 0;
     bool confirmEmail = false;

@@ -54,6 +54,31 @@ bool keyFromSegments(const QStringList& segments, QString& key) {
     return !key.isEmpty() && key.toUtf8().size() <= kMaxKeyBytes;
 }
 
+// An object's data read a piece at a time, each from the version of the
+// object whose length was announced: a piece of a replaced object would
+// splice two files into one.
+std::shared_ptr<const BodySource> objectSource(const QByteArray& id, const QByteArray& version,
+                                               qint64 length) {
+    auto source = std::make_shared<BodySource>();
+    source->length = length;
+    source->read = [id, version](RequestHandler& handler, qint64 offset,
+                                 qint64 bytes) -> std::optional<QByteArray> {
+        auto* backend = dynamic_cast<Backend*>(&handler);
+        if (!backend)
+            return std::nullopt;
+        const PgResult piece =
+            backend->db().execBinary("select substring(data from $3 for $4) from storage.objects "
+                                     "where id = $1 and xmin = $2::xid",
+                                     {PgParam::utf8(id), PgParam::utf8(version),
+                                      PgParam::utf8(QByteArray::number(offset + 1)),
+                                      PgParam::utf8(QByteArray::number(bytes))});
+        if (piece.rows() == 0 || piece.isNull(0, 0))
+            return std::nullopt;
+        return piece.bytes(0, 0);
+    };
+    return source;
+}
+
 } // namespace
 
 bool normalizeObjectKey(const QString& key, QString& normalized) {
@@ -124,9 +149,9 @@ std::optional<HttpResponse> StorageApi::refuseBeforeBody(const HttpRequest& head
     if (head.method != "POST" || segs.size() < 3 || segs[0] != "object" || segs[1] == "sign")
         return std::nullopt;
     // Read with the server's own rights, as the upload itself reads it.
-    const PgResult b = backend_.db().exec("select 1 from storage.buckets where id = $1",
-                                          {PgParam::text(QString::fromUtf8(
-                                              QByteArray::fromPercentEncoding(segs[1])))});
+    const PgResult b = backend_.db().exec(
+        "select 1 from storage.buckets where id = $1",
+        {PgParam::text(QString::fromUtf8(QByteArray::fromPercentEncoding(segs[1])))});
     if (b.rows() == 0)
         return error(404, QStringLiteral("Bucket not found"), QStringLiteral("Bucket not found"));
     return std::nullopt;
@@ -258,9 +283,9 @@ HttpResponse StorageApi::download(const HttpRequest& request, const QList<QByteA
         if (v.claims.value("url").toString() != bucket + '/' + key)
             return error(400, QStringLiteral("InvalidSignature"),
                          QStringLiteral("The url do not match the signature"));
-        const PgResult r = backend_.db().execBinary(
-            "select content_type, cache_control, data from storage.objects "
-            "where bucket_id = $1 and name = $2",
+        const PgResult r = backend_.db().exec(
+            "select content_type, cache_control, id, xmin::text, octet_length(data) "
+            "from storage.objects where bucket_id = $1 and name = $2",
             {PgParam::text(bucket), PgParam::text(key)});
         if (r.rows() == 0)
             return error(404, QStringLiteral("not_found"), QStringLiteral("Object not found"));
@@ -275,7 +300,7 @@ HttpResponse StorageApi::download(const HttpRequest& request, const QList<QByteA
         if (!r.isNull(0, 1) && isPlainFieldValue(r.bytes(0, 1)))
             resp.headers.append({"Cache-Control", r.bytes(0, 1)});
         addObjectSafetyHeaders(resp);
-        resp.body = r.bytes(0, 2);
+        resp.source = objectSource(r.bytes(0, 2), r.bytes(0, 3), r.text(0, 4).toLongLong());
         return resp;
     } catch (const PgError& e) {
         return storagePgError(e);

@@ -40,18 +40,16 @@ public:
     }
 
     quint16 port() const { return port_; }
+    // Asks the server to stop; true when it has ended within the time.
+    bool stopsWithin(int ms) {
+        process_.terminate();
+        return process_.waitForFinished(ms);
+    }
     bool running() const { return QFile::exists(QStringLiteral("/proc/%1").arg(process_.processId())); }
 
-    // Resident memory in megabytes.
-    double residentMB() const {
-        QFile f(QStringLiteral("/proc/%1/status").arg(process_.processId()));
-        if (!f.open(QIODevice::ReadOnly))
-            return -1;
-        for (const QByteArray& line : f.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-        return -1;
-    }
+    // Resident memory in megabytes, and its peak so far.
+    double residentMB() const { return statusMB("VmRSS:"); }
+    double peakResidentMB() const { return statusMB("VmHWM:"); }
 
     int openDescriptors() const {
         return int(QDir(QStringLiteral("/proc/%1/fd").arg(process_.processId()))
@@ -60,6 +58,16 @@ public:
     }
 
 private:
+    double statusMB(const QByteArray& field) const {
+        QFile f(QStringLiteral("/proc/%1/status").arg(process_.processId()));
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith(field))
+                return line.mid(field.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        return -1;
+    }
+
     QProcess process_;
     QString portFile_;
     quint16 port_ = 0;
