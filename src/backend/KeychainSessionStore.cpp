@@ -42,8 +42,7 @@ QString waitText(std::chrono::milliseconds limit) {
 
 } // namespace
 
-QCoro::Task<std::shared_ptr<KeyringRequest>>
-KeychainSessionStore::ask(std::shared_ptr<KeyringRequest> request) {
+QCoro::Task<void> KeychainSessionStore::ask(std::shared_ptr<KeyringRequest> request) {
     KeyringRequest* raw = request.get();
     auto settled = qCoro(raw, &KeyringRequest::settled);
     m_timers.callAfter(m_answerLimit, raw, [raw] { raw->expire(); });
@@ -55,7 +54,6 @@ KeychainSessionStore::ask(std::shared_ptr<KeyringRequest> request) {
     m_keyring.ask(*raw);
     if (raw->isPending())
         co_await std::move(settled);
-    co_return request;
 }
 
 void KeychainSessionStore::fallBack(const KeyringRequest& request) {
@@ -76,7 +74,8 @@ QCoro::Task<std::optional<QByteArray>> KeychainSessionStore::load(const QString&
     if (isFallingBack())
         co_return m_memory.value(key);
     auto request = makeRequest(KeyringRequest::Kind::Read, key);
-    request = co_await ask(std::move(request));
+    QCoro::Task<void> answered = ask(request);
+    co_await std::move(answered);
     switch (request->outcome()) {
     case KeyringRequest::Outcome::Done:
         co_return QByteArray(request->data());
@@ -94,7 +93,8 @@ QCoro::Task<void> KeychainSessionStore::save(const QString& keyRef, const QByteA
     const QByteArray value = valueRef;
     if (!isFallingBack()) {
         auto request = makeRequest(KeyringRequest::Kind::Write, key, value);
-        request = co_await ask(std::move(request));
+        QCoro::Task<void> answered = ask(request);
+    co_await std::move(answered);
         if (request->outcome() == KeyringRequest::Outcome::Done)
             co_return;
         fallBack(*request);
@@ -108,7 +108,8 @@ QCoro::Task<void> KeychainSessionStore::remove(const QString& keyRef) {
     if (isFallingBack())
         co_return;
     auto request = makeRequest(KeyringRequest::Kind::Remove, key);
-    request = co_await ask(std::move(request));
+    QCoro::Task<void> answered = ask(request);
+    co_await std::move(answered);
     const auto outcome = request->outcome();
     if (outcome != KeyringRequest::Outcome::Done && outcome != KeyringRequest::Outcome::NotFound)
         fallBack(*request);

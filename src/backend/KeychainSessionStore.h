@@ -47,7 +47,7 @@ public:
 private:
     // Sends one request and waits for its answer or the answer limit. The
     // request is settled on return (Expired when the limit passed).
-    QCoro::Task<std::shared_ptr<KeyringRequest>> ask(std::shared_ptr<KeyringRequest> request);
+    QCoro::Task<void> ask(std::shared_ptr<KeyringRequest> request);
     void fallBack(const KeyringRequest& request);
 
     std::unique_ptr<Keyring> m_ownKeyring;
