@@ -6,7 +6,7 @@
 
 namespace {
 
-QKeychain::Job* makeJob(const QString& service, const KeyringRequest& request) {
+QKeychain::Job* keyringJobFor(const QString& service, const KeyringRequest& request) {
     switch (request.kind()) {
     case KeyringRequest::Kind::Read:
         return new QKeychain::ReadPasswordJob(service);
@@ -24,7 +24,7 @@ QKeychain::Job* makeJob(const QString& service, const KeyringRequest& request) {
 } // namespace
 
 void DesktopKeyring::ask(KeyringRequest& request) {
-    QKeychain::Job* job = makeJob(m_service, request);
+    QKeychain::Job* job = keyringJobFor(m_service, request);
     job->setKey(request.key());
     // A secret must not land in QtKeychain's plain-text settings file.
     job->setInsecureFallback(false);

@@ -10,9 +10,8 @@
 #include <cstdio>
 
 KeychainSessionStore::KeychainSessionStore(QString service)
-    : m_ownKeyring(std::make_unique<DesktopKeyring>(std::move(service))),
-      m_keyring(*m_ownKeyring), m_timers(TimerSource::system()),
-      m_answerLimit(kDefaultAnswerLimit) {}
+    : m_ownKeyring(std::make_unique<DesktopKeyring>(std::move(service))), m_keyring(*m_ownKeyring),
+      m_timers(TimerSource::system()), m_answerLimit(kDefaultAnswerLimit) {}
 
 KeychainSessionStore::KeychainSessionStore(Keyring& keyring, TimerSource& timers,
                                            std::chrono::milliseconds answerLimit)
@@ -24,20 +23,21 @@ namespace {
 
 // Requests are QObjects whose signal resumes the waiting task: they go later,
 // never inside their own signal.
-std::shared_ptr<KeyringRequest> makeRequest(KeyringRequest::Kind kind, const QString& key,
-                                            const QByteArray& value = {}) {
+std::shared_ptr<KeyringRequest> newKeyringRequest(KeyringRequest::Kind kind, const QString& key,
+                                                  const QByteArray& value = {}) {
     return std::shared_ptr<KeyringRequest>(new KeyringRequest(kind, key, value),
                                            [](KeyringRequest* r) { r->deleteLater(); });
 }
 
-QString waitText(std::chrono::milliseconds limit) {
+QString keyringWaitText(std::chrono::milliseconds limit) {
     if (limit.count() % 60'000 == 0) {
         const qint64 minutes = limit.count() / 60'000;
         return QStringLiteral("it did not answer within %1 minute%2")
             .arg(minutes)
             .arg(minutes == 1 ? QString() : QStringLiteral("s"));
     }
-    return QStringLiteral("it did not answer within %1 seconds").arg(double(limit.count()) / 1000.0);
+    return QStringLiteral("it did not answer within %1 seconds")
+        .arg(double(limit.count()) / 1000.0);
 }
 
 } // namespace
@@ -60,7 +60,7 @@ void KeychainSessionStore::fallBack(const KeyringRequest& request) {
     if (isFallingBack())
         return;
     const QString reason = request.outcome() == KeyringRequest::Outcome::Expired
-                               ? waitText(m_answerLimit)
+                               ? keyringWaitText(m_answerLimit)
                                : request.reason();
     std::fprintf(stderr,
                  "Ternwhistle: no secret store is available (%s); sign-in will not be "
@@ -73,7 +73,7 @@ QCoro::Task<std::optional<QByteArray>> KeychainSessionStore::load(const QString&
     const QString key = keyRef; // the caller's copy may be gone after the wait
     if (isFallingBack())
         co_return m_memory.value(key);
-    auto request = makeRequest(KeyringRequest::Kind::Read, key);
+    auto request = newKeyringRequest(KeyringRequest::Kind::Read, key);
     QCoro::Task<void> answered = ask(request);
     co_await std::move(answered);
     switch (request->outcome()) {
@@ -92,9 +92,9 @@ QCoro::Task<void> KeychainSessionStore::save(const QString& keyRef, const QByteA
     const QString key = keyRef;
     const QByteArray value = valueRef;
     if (!isFallingBack()) {
-        auto request = makeRequest(KeyringRequest::Kind::Write, key, value);
+        auto request = newKeyringRequest(KeyringRequest::Kind::Write, key, value);
         QCoro::Task<void> answered = ask(request);
-    co_await std::move(answered);
+        co_await std::move(answered);
         if (request->outcome() == KeyringRequest::Outcome::Done)
             co_return;
         fallBack(*request);
@@ -107,7 +107,7 @@ QCoro::Task<void> KeychainSessionStore::remove(const QString& keyRef) {
     co_await m_memory.remove(key);
     if (isFallingBack())
         co_return;
-    auto request = makeRequest(KeyringRequest::Kind::Remove, key);
+    auto request = newKeyringRequest(KeyringRequest::Kind::Remove, key);
     QCoro::Task<void> answered = ask(request);
     co_await std::move(answered);
     const auto outcome = request->outcome();

@@ -15,7 +15,7 @@ using namespace tw::test;
 namespace {
 
 // What the opener's run told the program, if anything.
-struct Report {
+struct OpenerReport {
     bool called = false;
     FileOpenFailure failure;
 };
@@ -45,7 +45,7 @@ TEST(DesktopUrlOpener, ReportsWhatTheOpenerCommandSaysWhenItFails) {
         QTemporaryDir files;
         const QString path = files.filePath(QStringLiteral("Turnover-Acme-1700000000.pdf"));
         QObject context;
-        auto report = std::make_shared<Report>();
+        auto report = std::make_shared<OpenerReport>();
         DesktopUrlOpener opener;
         {
             PathPrefix onPath(fake.folder());

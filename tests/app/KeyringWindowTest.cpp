@@ -86,7 +86,8 @@ TEST(KeyringWindow, TheLaunchScreenWaitsForTheKeyringThenTheSignInScreenSaysWhat
         window->show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return app.keyring.openRequests() == 1; }));
         ASSERT_NE(qobject_cast<LaunchView*>(window->rootView()->currentScreen()), nullptr);
-        EXPECT_EQ(shownText(window.get(), "launchLabel"), QStringLiteral("Loading Ternwhistle\u2026"));
+        EXPECT_EQ(shownText(window.get(), "launchLabel"),
+                  QStringLiteral("Loading Ternwhistle\u2026"));
         EXPECT_EQ(shownText(window.get(), "launchHint"), QString());
 
         app.timers.advance(KeychainSessionStore::kPromptGrace);

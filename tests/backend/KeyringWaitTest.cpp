@@ -27,7 +27,8 @@ template <typename T> struct Started {
         testing_support::wait(*outcome, timeoutMs);
         return std::move(**result);
     }
-    std::unique_ptr<testing_support::Outcome> outcome = std::make_unique<testing_support::Outcome>();
+    std::unique_ptr<testing_support::Outcome> outcome =
+        std::make_unique<testing_support::Outcome>();
     std::unique_ptr<std::optional<T>> result = std::make_unique<std::optional<T>>();
     QCoro::Task<void> wrapper;
 };
@@ -54,7 +55,8 @@ TEST(KeychainSessionStore, AKeyringUnlockedAfterThirtySecondsKeepsTheSession) {
         QSignalSpy waiting(&k.store.status(), &KeyringStatus::waitingChanged);
         std::unique_ptr<Started<AuthSession>> task;
         if (moment == Moment::RestoreAtStart) {
-            k.keyring.values.insert(k.key(), sessionJson("kept-token", k.f.clock.nowSeconds() + 3600));
+            k.keyring.values.insert(k.key(),
+                                    sessionJson("kept-token", k.f.clock.nowSeconds() + 3600));
             task = std::make_unique<Started<AuthSession>>(k.client.auth().session());
         } else {
             k.f.server.enqueue(

@@ -16,18 +16,18 @@ namespace tw::test {
 class FakeFileOpener {
 public:
     FakeFileOpener(int exitCode, const QString& errorOutput) {
-        const QString script = QStringLiteral(
-            "#!/bin/sh\n"
-            "printf '%s' \"$1\" > '%1/given'\n"
-            "n=0\n"
-            "while [ ! -e '%1/gate' ] && [ $n -lt 500 ]; do sleep 0.01; n=$((n+1)); done\n"
-            "printf '%s' '%2' >&2\n"
-            "touch '%1/ended'\n"
-            "exit %3\n")
-                                   .arg(m_dir.path(), QString(errorOutput).replace(
-                                                          QStringLiteral("'"),
-                                                          QStringLiteral("'\\''")))
-                                   .arg(exitCode);
+        const QString script =
+            QStringLiteral(
+                "#!/bin/sh\n"
+                "printf '%s' \"$1\" > '%1/given'\n"
+                "n=0\n"
+                "while [ ! -e '%1/gate' ] && [ $n -lt 500 ]; do sleep 0.01; n=$((n+1)); done\n"
+                "printf '%s' '%2' >&2\n"
+                "touch '%1/ended'\n"
+                "exit %3\n")
+                .arg(m_dir.path(),
+                     QString(errorOutput).replace(QStringLiteral("'"), QStringLiteral("'\\''")))
+                .arg(exitCode);
         QFile file(program());
         file.open(QIODevice::WriteOnly);
         file.write(script.toUtf8());
@@ -37,7 +37,9 @@ public:
 
     QString program() const { return m_dir.filePath(QStringLiteral("xdg-open")); }
     QString folder() const { return m_dir.path(); }
-    void openGate() const { QFile(m_dir.filePath(QStringLiteral("gate"))).open(QIODevice::WriteOnly); }
+    void openGate() const {
+        QFile(m_dir.filePath(QStringLiteral("gate"))).open(QIODevice::WriteOnly);
+    }
     bool hasEnded() const { return QFile::exists(m_dir.filePath(QStringLiteral("ended"))); }
     QString givenFile() const {
         QFile given(m_dir.filePath(QStringLiteral("given")));

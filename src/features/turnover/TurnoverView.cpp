@@ -18,12 +18,12 @@
 #include "theme/Fonts.h"
 
 #include <QComboBox>
-#include <QPointer>
 #include <QDir>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>

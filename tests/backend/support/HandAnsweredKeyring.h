@@ -23,8 +23,9 @@ public:
     void advance(std::chrono::milliseconds by) {
         const std::chrono::milliseconds target = m_now + by;
         for (;;) {
-            auto next = std::min_element(m_entries.begin(), m_entries.end(),
-                                         [](const Entry& a, const Entry& b) { return a.due < b.due; });
+            auto next =
+                std::min_element(m_entries.begin(), m_entries.end(),
+                                 [](const Entry& a, const Entry& b) { return a.due < b.due; });
             if (next == m_entries.end() || next->due > target)
                 break;
             const Entry entry = *next;
@@ -59,9 +60,8 @@ public:
     }
 
     int openRequests() const {
-        return int(std::count_if(m_open.begin(), m_open.end(), [](const auto& r) {
-            return r && r->isPending();
-        }));
+        return int(std::count_if(m_open.begin(), m_open.end(),
+                                 [](const auto& r) { return r && r->isPending(); }));
     }
 
     // The user typed the keyring's password: every waiting request is answered.
