@@ -14,6 +14,7 @@ class TurnoverService;
 class TeamService;
 class PhotosService;
 class AccountGateway;
+class KeyringStatus;
 
 // Everything a view needs beyond its own state, attached to each top-level
 // window so views find it through their window instead of a hidden global.
@@ -33,6 +34,9 @@ struct AppServices {
     PhotosService* photos = nullptr;
     // The sign-in screen's requests (over `account` in the program).
     AccountGateway* accountGateway = nullptr;
+    // Whether the desktop's keyring keeps the sign-in; none in tests that
+    // have no keyring.
+    KeyringStatus* keyring = nullptr;
 
     // The services of the window that holds `widget` (or of `widget` itself
     // when it is such a window); null when none is attached up the chain.

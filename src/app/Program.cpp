@@ -81,6 +81,7 @@ Program::Program(Appearance& appearance)
     m_services.organizations = &OrganizationService::shared();
     m_services.account = &AuthService::shared();
     m_services.accountGateway = &m_accounts;
+    m_services.keyring = &SupabaseService::shared().keyringStatus();
     m_services.sites = &SitesService::shared();
     m_services.assets = &AssetsService::shared();
     m_services.cables = &CablesService::shared();

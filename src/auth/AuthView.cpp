@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "auth/AccountGateway.h"
 #include "auth/LinkButton.h"
+#include "backend/KeyringStatus.h"
 #include "components/FormParts.h"
 #include "components/ProminentButton.h"
 #include "components/Spinner.h"
@@ -129,7 +130,37 @@ void AuthView::build() {
             [this] { m_model->switchMode(AuthViewModel::Mode::SignUp); });
     connect(m_back, &QPushButton::clicked, m_model,
             [this] { m_model->switchMode(AuthViewModel::Mode::SignIn); });
+    const AppServices* services = AppServices::of(this);
+    bindKeyring(services ? services->keyring : nullptr);
     render();
+}
+
+void AuthView::bindKeyring(KeyringStatus* keyring) {
+    m_keyring = keyring;
+    if (keyring) {
+        connect(keyring, &KeyringStatus::waitingChanged, this, &AuthView::renderKeyring);
+        connect(keyring, &KeyringStatus::becameUnavailable, this, &AuthView::renderKeyring);
+        // Read before the sign-in it concerns: the shell need not say it again.
+        // A refusal that only comes while the sign-in is being kept is left
+        // for the shell, since this screen is about to go.
+        connect(m_primary, &QPushButton::clicked, keyring, [this] {
+            if (m_keyring && m_keyring->notice() && !m_keyringLine->isHidden())
+                m_keyring->markNoticeSaid();
+        });
+    }
+    renderKeyring();
+}
+
+void AuthView::renderKeyring() {
+    std::optional<QString> text;
+    if (m_keyring) {
+        text = m_keyring->notice();
+        if (!text && m_keyring->isWaiting())
+            text = QStringLiteral("Waiting for the keyring\u2026 Unlock it in the desktop's "
+                                  "prompt to keep your sign-in on this computer.");
+    }
+    m_keyringLine->setText(text.value_or(QString()));
+    m_keyringLine->setVisible(text.has_value());
 }
 
 QWidget* AuthView::buildBrandingPanel() {
@@ -217,6 +248,13 @@ QWidget* AuthView::buildFormPanel() {
     m_status->setWordWrap(true);
     m_status->setFont(Fonts::callout());
     layout->addWidget(m_status);
+    m_keyringLine = new BrandLabel(QString(), Brand::textMuted, column);
+    m_keyringLine->setObjectName(QStringLiteral("keyringLine"));
+    m_keyringLine->setWordWrap(true);
+    m_keyringLine->setFont(Fonts::callout());
+    m_keyringLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_keyringLine->hide();
+    layout->addWidget(m_keyringLine);
 
     const FormParts::BusyButton primary = FormParts::busyButton(QString(), column);
     m_primary = primary.button;

@@ -2,6 +2,7 @@
 
 #include "auth/AuthViewModel.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -10,6 +11,7 @@ class QPushButton;
 class ProminentButton;
 class Spinner;
 class AccountGateway;
+class KeyringStatus;
 
 // The sign-in screen: the fixed branding panel on the left and the form of
 // the current mode on the right. Binds to its view model and nothing else.
@@ -30,6 +32,8 @@ private:
     QWidget* buildFormPanel();
     void render();
     void renderFooter();
+    void bindKeyring(KeyringStatus* keyring);
+    void renderKeyring();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -44,6 +48,9 @@ private:
     QLineEdit* m_password = nullptr;
     QLabel* m_error = nullptr;
     QLabel* m_status = nullptr;
+    // The keyring's wait or refusal: what happens to the sign-in the user makes here.
+    QLabel* m_keyringLine = nullptr;
+    QPointer<KeyringStatus> m_keyring;
     QLabel* m_footer = nullptr;
     ProminentButton* m_primary = nullptr;
     Spinner* m_spinner = nullptr;

@@ -326,10 +326,12 @@ QCoro::Task<void> AuthClient::persist() {
     // ends up stored even when writes overlap.
     const std::optional<AuthSession> snapshot = m_session;
     try {
-        if (snapshot)
-            co_await m_store.save(m_storageKey, http::jsonBody(snapshot->toJson()));
-        else
+        if (snapshot) {
+            const QByteArray body = http::jsonBody(snapshot->toJson());
+            co_await m_store.save(m_storageKey, body);
+        } else {
             co_await m_store.remove(m_storageKey);
+        }
     } catch (...) {
         // The session stays usable for this run; the store reports its own trouble.
     }

@@ -15,3 +15,7 @@ SupabaseService::SupabaseService()
     : m_store(std::make_unique<KeychainSessionStore>()),
       m_client(std::make_unique<BackendClient>(Config::supabaseURL(), Config::supabaseAnonKey(),
                                                m_store.get())) {}
+
+KeyringStatus& SupabaseService::keyringStatus() {
+    return m_store->status();
+}

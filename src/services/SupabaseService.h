@@ -4,7 +4,8 @@
 
 #include <memory>
 
-class SessionStore;
+class KeychainSessionStore;
+class KeyringStatus;
 
 // Holds the one backend client of the process, built once from the settings
 // and never rebuilt; signing out keeps it. Tests build their own BackendClient
@@ -14,6 +15,8 @@ public:
     static SupabaseService& shared();
 
     BackendClient& client() { return *m_client; }
+    // Whether the desktop's keyring keeps the session, for the windows to say.
+    KeyringStatus& keyringStatus();
 
     SupabaseService(const SupabaseService&) = delete;
     SupabaseService& operator=(const SupabaseService&) = delete;
@@ -21,6 +24,6 @@ public:
 private:
     SupabaseService();
 
-    std::unique_ptr<SessionStore> m_store;
+    std::unique_ptr<KeychainSessionStore> m_store;
     std::unique_ptr<BackendClient> m_client;
 };

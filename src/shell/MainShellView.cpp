@@ -1,11 +1,13 @@
 #include "shell/MainShellView.h"
 
+#include "app/AppServices.h"
 #include "app/AppState.h"
 #include "app/UrlOpener.h"
 #include "components/PhotoUploads.h"
 #include "config/Config.h"
 #include "shell/DestinationList.h"
 #include "shell/DestinationScreens.h"
+#include "shell/KeyringNotice.h"
 #include "shell/ShellErrorLine.h"
 #include "shell/ShellFooter.h"
 #include "shell/WorkspaceHeader.h"
@@ -48,6 +50,7 @@ MainShellView::MainShellView(QWidget* parent) : QWidget(parent) {
     m_detailLayout->setSpacing(0);
     m_errorLine = new ShellErrorLine(m_detail);
     m_detailLayout->addWidget(m_errorLine);
+    m_keyringNotice = new KeyringNotice(*m_errorLine);
     // Before any screen, so every editor's gallery finds it.
     m_uploads = new PhotoUploads(this);
     connect(m_uploads, &PhotoUploads::unwatchedFailure, m_errorLine, &ShellErrorLine::showMessage);
@@ -85,6 +88,8 @@ bool MainShellView::event(QEvent* event) {
 }
 
 void MainShellView::bindState() {
+    const AppServices* services = AppServices::of(this);
+    m_keyringNotice->bind(services ? services->keyring : nullptr);
     AppState* state = AppState::of(this);
     if (state == m_state)
         return;

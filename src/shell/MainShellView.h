@@ -7,6 +7,7 @@
 
 class AppState;
 class DestinationList;
+class KeyringNotice;
 class PhotoUploads;
 class ShellErrorLine;
 class ShellFooter;
@@ -69,5 +70,6 @@ private:
     QVBoxLayout* m_detailLayout = nullptr;
     PhotoUploads* m_uploads = nullptr;
     ShellErrorLine* m_errorLine = nullptr;
+    KeyringNotice* m_keyringNotice = nullptr;
     QPointer<QWidget> m_screen;
 };

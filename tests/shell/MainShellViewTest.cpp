@@ -5,6 +5,7 @@
 #include "app/AppServices.h"
 #include "app/AppState.h"
 #include "app/UrlOpener.h"
+#include "backend/KeyringStatus.h"
 #include "components/ElidedLabel.h"
 #include "config/Config.h"
 #include "features/assets/AssetsView.h"
@@ -19,6 +20,7 @@
 #include "features/turnover/TurnoverView.h"
 #include "shell/DestinationList.h"
 #include "shell/MainShellView.h"
+#include "shell/ShellErrorLine.h"
 #include "shell/ShellFooter.h"
 #include "support/MenuTexts.h"
 #include "shell/WorkspaceHeader.h"
@@ -392,6 +394,61 @@ TEST_F(MainShellViewTest, NoMembershipOrEmailLeavesTheirLinesOut) {
     EXPECT_TRUE(shell->header()->workspaceNameLabel()->isHidden());
     EXPECT_TRUE(shell->header()->roleTag()->isHidden());
     EXPECT_TRUE(shell->footer()->emailLabel()->isHidden());
+}
+
+// The notice that the sign-in will not be remembered, as the error line of
+// `shell` shows it; empty when it shows none.
+QString shownKeyringNotice(const MainShellView* shell) {
+    const ShellErrorLine* line = shell->errorLine();
+    if (!line->isVisibleTo(shell->window()))
+        return {};
+    for (const QLabel* label : line->findChildren<QLabel*>())
+        if (label->isVisibleTo(line) && label->text().contains(QStringLiteral("keyring")))
+            return label->text();
+    return {};
+}
+
+TEST_F(MainShellViewTest, TheKeyringsRefusalIsSaidOnceOnTheErrorLine) {
+    const QString reason = QStringLiteral("The user dismissed the unlock prompt");
+    const QString notice = KeyringStatus::noticeText(reason);
+    enum class When { WhileTheShellShows, BeforeUnsaid, BeforeSaidOnTheSignInScreen };
+    const struct {
+        When when;
+        const char* name;
+        bool said;
+    } cases[] = {
+        {When::WhileTheShellShows, "refused while the shell shows", true},
+        {When::BeforeUnsaid, "refused before the shell, said nowhere yet", true},
+        {When::BeforeSaidOnTheSignInScreen, "refused before the shell, read at sign-in", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyringStatus keyring;
+        services.keyring = &keyring;
+        if (c.when != When::WhileTheShellShows)
+            keyring.setUnavailable(reason);
+        if (c.when == When::BeforeSaidOnTheSignInScreen)
+            keyring.markNoticeSaid();
+        std::unique_ptr<MainShellView> shell(makeShell());
+        shell->show(); // as the window's root view shows each screen it makes
+        spin(5);
+        if (c.when == When::WhileTheShellShows) {
+            EXPECT_EQ(shownKeyringNotice(shell.get()), QString());
+            keyring.setUnavailable(reason);
+        }
+        EXPECT_EQ(shownKeyringNotice(shell.get()), c.said ? notice : QString());
+
+        // Another window opened later does not say it again.
+        QWidget otherWindow;
+        services.attachTo(&otherWindow);
+        auto* other = new MainShellView(&otherWindow);
+        otherWindow.show();
+        other->show();
+        spin(5);
+        EXPECT_EQ(shownKeyringNotice(other), QString());
+        services.attachTo(&window);
+        services.keyring = nullptr;
+    }
 }
 
 } // namespace

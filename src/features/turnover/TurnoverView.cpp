@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -278,10 +279,22 @@ void TurnoverView::exportPDF() {
     }
     // Without a viewer the file would be written where the user never finds
     // it: the caption names it, and can be selected to copy the path.
-    if (!UrlOpener::openFrom(this, *result.file)) {
-        m_vm->setError(QStringLiteral("No PDF viewer could open the export. It is saved at ") +
-                       QDir::toNativeSeparators(result.file->toLocalFile()));
-    }
+    const QString path = QDir::toNativeSeparators(result.file->toLocalFile());
+    QPointer<TurnoverViewModel> vm(m_vm);
+    UrlOpener::openFileFrom(this, *result.file, m_vm, [vm, path](const FileOpenFailure& failure) {
+        if (!vm)
+            return;
+        if (failure.noOpener) {
+            vm->setError(QStringLiteral("No PDF viewer could open the export. It is saved at ") +
+                         path);
+            return;
+        }
+        QString reason = failure.reason.trimmed();
+        while (reason.endsWith(QLatin1Char('.')))
+            reason.chop(1);
+        vm->setError(QStringLiteral("Couldn't open the PDF: ") + reason +
+                     QStringLiteral(". It is saved at ") + path);
+    });
 }
 
 void TurnoverView::updateSites() {

@@ -1,5 +1,6 @@
 #include "features/support/PaintedPickerLabel.h"
 #include "features/support/ScreenFixture.h"
+#include "support/FakeFileOpener.h"
 
 #include "components/EmptyStateView.h"
 #include "components/ProminentButton.h"
@@ -187,33 +188,95 @@ TEST_F(TurnoverViewTest, ExportOpensTheWrittenFileOrSaysWhyItCouldNot) {
         << view->errorCaption()->text().toStdString();
 }
 
-TEST_F(TurnoverViewTest, AnExportNoViewerOpensSaysWhereTheFileIs) {
-    start(Role::owner);
-    const Site site = siteRecord(QStringLiteral("Harbor Point"));
-    sites.table.rows = {site};
-    turnover.rowsBySite.insert(site.id, {turnoverRecord(QStringLiteral("Walkthrough"), true)});
-    auto* view = show<TurnoverView>();
-    ASSERT_TRUE(waitUntil([&] { return view->exportButton()->isEnabled(); }));
-    EXPECT_FALSE(view->errorCaption()->isVisibleTo(view));
-
-    opener.opens = false;
+// Exports into the test's folder and hands back the written file's path as
+// the opener was given it.
+QString exportInto(TurnoverView* view, const QString& folder, const RecordingUrlOpener* opener) {
     const QByteArray savedTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", dir.path().toUtf8());
+    qputenv("TMPDIR", folder.toUtf8());
     view->exportButton()->click();
     if (savedTemp.isEmpty())
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", savedTemp);
-    ASSERT_EQ(opener.opened.size(), 1);
-    const QString path = opener.opened.first().toLocalFile();
-    EXPECT_TRUE(QFile::exists(path));
+    if (!opener)
+        return {};
+    return opener->opened.isEmpty() ? QString() : opener->opened.last().toLocalFile();
+}
 
-    const BrandLabel* caption = view->errorCaption();
-    ASSERT_TRUE(caption->isVisibleTo(view)) << "a failed opening is not silent";
-    EXPECT_EQ(caption->text(),
-              QStringLiteral("No PDF viewer could open the export. It is saved at ") + path);
-    EXPECT_TRUE(caption->textInteractionFlags() & Qt::TextSelectableByMouse)
-        << "the path can be selected and copied";
+TEST_F(TurnoverViewTest, AnExportThatDoesNotOpenSaysWhyAndWhereTheFileIs) {
+    const struct {
+        const char* name;
+        bool opens;
+        std::optional<QString> openerFailure;
+        QString caption; // before the path; empty: no caption
+    } cases[] = {
+        {"no opener at all", false, std::nullopt,
+         QStringLiteral("No PDF viewer could open the export. It is saved at ")},
+        {"the opener failed", true,
+         QStringLiteral("xdg-open: no method available for opening 'Turnover.pdf'."),
+         QStringLiteral("Couldn't open the PDF: xdg-open: no method available for opening "
+                        "'Turnover.pdf'. It is saved at ")},
+        {"a viewer opened it", true, std::nullopt, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(Role::owner);
+        opener.opened.clear();
+        opener.opens = c.opens;
+        opener.fileFailure = c.openerFailure;
+        const Site site = siteRecord(QStringLiteral("Harbor Point"));
+        sites.table.rows = {site};
+        turnover.rowsBySite.insert(site.id, {turnoverRecord(QStringLiteral("Walkthrough"), true)});
+        auto* view = show<TurnoverView>();
+        ASSERT_TRUE(waitUntil([&] { return view->exportButton()->isEnabled(); }));
+        EXPECT_FALSE(view->errorCaption()->isVisibleTo(view));
+
+        const QString path = exportInto(view, dir.path(), &opener);
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_TRUE(QFile::exists(path));
+
+        const BrandLabel* caption = view->errorCaption();
+        if (c.caption.isEmpty()) {
+            EXPECT_FALSE(caption->isVisibleTo(view)) << caption->text().toStdString();
+        } else {
+            ASSERT_TRUE(caption->isVisibleTo(view)) << "a failed opening is not silent";
+            EXPECT_EQ(caption->text(), c.caption + path);
+            EXPECT_TRUE(caption->textInteractionFlags() & Qt::TextSelectableByMouse)
+                << "the path can be selected and copied";
+        }
+        delete view;
+    }
+}
+
+// The desktop's own opener, run as the program runs it: the screen goes on
+// while it works, and its failure reaches the caption when it ends.
+TEST_F(TurnoverViewTest, TheDesktopOpenersFailureReachesTheCaptionWithoutHoldingTheScreen) {
+    start(Role::owner);
+    DesktopUrlOpener desktop;
+    services.opener = &desktop;
+    FakeFileOpener fake(3, QStringLiteral("xdg-open: no method available for opening the file\n"));
+    const Site site = siteRecord(QStringLiteral("Harbor Point"));
+    sites.table.rows = {site};
+    turnover.rowsBySite.insert(site.id, {turnoverRecord(QStringLiteral("Walkthrough"), true)});
+    auto* view = show<TurnoverView>();
+    ASSERT_TRUE(waitUntil([&] { return view->exportButton()->isEnabled(); }));
+    {
+        PathPrefix onPath(fake.folder());
+        exportInto(view, dir.path(), nullptr);
+    }
+    ASSERT_TRUE(waitUntil([&] { return !fake.givenFile().isEmpty(); }));
+    EXPECT_FALSE(fake.hasEnded()) << "the screen waited for the opener";
+    EXPECT_FALSE(view->errorCaption()->isVisibleTo(view));
+
+    fake.openGate();
+    ASSERT_TRUE(waitUntil([&] { return view->errorCaption()->isVisibleTo(view); }));
+    EXPECT_EQ(view->errorCaption()->text(),
+              QStringLiteral("Couldn't open the PDF: xdg-open: no method available for opening "
+                             "the file. It is saved at ") +
+                  fake.givenFile());
+    EXPECT_TRUE(QFile::exists(fake.givenFile()));
+    services.opener = &opener;
+    delete view;
 }
 
 } // namespace
