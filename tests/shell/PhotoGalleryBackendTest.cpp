@@ -10,8 +10,10 @@
 #include "components/PhotoGalleryViewModel.h"
 #include "models/UploadLimits.h"
 #include "services/FileReadError.h"
+#include "services/AssetsService.h"
 #include "services/OrganizationService.h"
 #include "services/PhotosService.h"
+#include "services/SitesService.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -51,6 +53,16 @@ protected:
         organization =
             run(OrganizationService(*client).createFirstOrganization(QStringLiteral("Gallery")));
         photos = std::make_unique<PhotosService>(*client);
+        // The database keeps photos only for records that exist.
+        SiteInsert siteInsert;
+        siteInsert.organizationId = organization.id;
+        siteInsert.name = QStringLiteral("Gallery site");
+        const Site site = run(SitesService(*client).create(siteInsert));
+        AssetInsert asset;
+        asset.organizationId = organization.id;
+        asset.siteId = site.id;
+        asset.type = QStringLiteral("Camera");
+        entity = run(AssetsService(*client).create(asset)).id;
     }
 
     QString write(const QString& name, const QByteArray& bytes) {
@@ -67,7 +79,7 @@ protected:
     std::unique_ptr<BackendClient> client;
     Organization organization;
     std::unique_ptr<PhotosService> photos;
-    QUuid entity = QUuid::createUuid();
+    QUuid entity;
 };
 
 TEST_F(PhotoGalleryBackendTest, UploadsShowsThumbnailsAndRemoves) {
