@@ -4,6 +4,7 @@
 #include "HttpReply.h"
 #include "Limits.h"
 #include "RequestHead.h"
+#include "RequestLane.h"
 #include "WorkerPool.h"
 
 #include <boost/asio/as_tuple.hpp>
@@ -34,6 +35,7 @@ namespace {
 constexpr std::size_t kReadPiece = 64 * 1024;
 // A chunked body holds the budget in steps, not chunk by chunk.
 constexpr qint64 kChunkedHoldStep = 1024 * 1024;
+constexpr qsizetype kHeadCap = qsizetype(tw::limits::kRequestHeadCapBytes);
 
 constexpr auto kAwait = asio::as_tuple(asio::use_awaitable);
 
@@ -78,34 +80,51 @@ QByteArray toBytes(boost::beast::string_view s) {
     return QByteArray(s.data(), qsizetype(s.size()));
 }
 
+void setFailed(HttpResponse& answer) {
+    answer = errorReply(500, "Internal Server Error");
+}
+
+void setFailed(Screening& answer) {
+    answer.refusal = errorReply(500, "Internal Server Error");
+}
+
 // Runs work(handler) on a worker, puts its answer in *answer and then wakes
 // *answered on the connection's thread; the awaiting coroutine waits on that
 // timer, so the answer never travels as a co_await's value. The work is
 // moved from.
 template <class Answer, class Work>
-void submitToWorker(WorkerPool& pool, Work& work, Answer* answer, asio::steady_timer* answered) {
-    pool.submit([job = std::move(work), answer, answered](RequestHandler& h) mutable {
+void submitToWorker(WorkerPool& pool, Work& work, Answer* answer, asio::steady_timer* answered,
+                    Lane lane = Lane::Short, QByteArray holder = {}) {
+    auto job = [work = std::move(work), answer, answered](RequestHandler& h) mutable {
         Answer result;
         try {
-            result = job(h);
+            result = work(h);
         } catch (const std::exception& e) {
             qWarning("request failed: %s", e.what());
-            result = errorReply(500, "Internal Server Error");
+            setFailed(result);
         }
         // Read on the connection's thread only after the post below has run
         // there, which orders this write before it.
         *answer = std::move(result);
         asio::post(answered->get_executor(), [answered] { answered->cancel(); });
-    });
+    };
+    pool.submit(std::move(job), lane, std::move(holder));
+}
+
+QByteArray peerAddress(const tcp::socket& socket) {
+    error_code ec;
+    const tcp::endpoint peer = socket.remote_endpoint(ec);
+    return ec ? QByteArray() : QByteArray::fromStdString(peer.address().to_string());
 }
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(tcp::socket socket, IntakeShared& shared)
+    Connection(tcp::socket socket, IntakeShared& shared, ConnectionRoster::Id id)
         : socket_(std::move(socket)), timer_(socket_.get_executor()), shared_(shared),
-          limits_(shared.limits) {}
+          limits_(shared.limits), id_(id), peer_(peerAddress(socket_)) {}
 
     asio::awaitable<void> serve();
+    asio::awaitable<void> refuseCrowded();
     // Cancels what the connection waits on when its deadline passes.
     static asio::awaitable<void> watch(std::shared_ptr<Connection> self);
 
@@ -128,6 +147,9 @@ private:
     asio::awaitable<void> refuseWith(const HttpResponse* response);
     asio::awaitable<void> refuse(int status, const char* message);
     asio::awaitable<void> refuseBusy();
+    // Waits for more bytes of a request; while none of it has come the
+    // connection is idle, and may be closed to make room for another.
+    asio::awaitable<Read> readRequestStart();
     asio::awaitable<void> closeGracefully();
 
     void arm(Deadline kind, Clock::duration after);
@@ -141,6 +163,8 @@ private:
     asio::steady_timer timer_;
     IntakeShared& shared_;
     const IntakeLimits& limits_;
+    const ConnectionRoster::Id id_; // 0: not on the roster
+    const QByteArray peer_;
     boost::beast::flat_buffer in_;
     std::size_t lastRead_ = 0;
     Deadline armed_ = Deadline::None;
@@ -260,6 +284,24 @@ asio::awaitable<void> Connection::refuseBusy() {
     co_await refuseWith(&busy);
 }
 
+asio::awaitable<void> Connection::refuseCrowded() {
+    HttpResponse crowded =
+        errorReply(503, "The server has too many open connections; try again shortly");
+    crowded.withHeader("Retry-After", "1");
+    co_await refuseWith(&crowded);
+}
+
+asio::awaitable<Connection::Read> Connection::readRequestStart() {
+    if (in_.size() > 0 || id_ == 0) {
+        const Read read = co_await readMore();
+        co_return read;
+    }
+    shared_.roster.idle(id_, [this] { closeNow(); });
+    const Read read = co_await readMore();
+    shared_.roster.busy(id_);
+    co_return read;
+}
+
 asio::awaitable<void> Connection::closeGracefully() {
     // The client may still be sending what it will never be answered for;
     // closing on unread bytes would reset the connection and lose the answer.
@@ -286,10 +328,11 @@ asio::awaitable<void> Connection::serve() {
         qWarning("connection ended: %s", e.what());
     }
     closeNow();
+    shared_.roster.leave(id_);
 }
 
 asio::awaitable<bool> Connection::serveOne() {
-    const qsizetype headCap = qsizetype(tw::limits::kRequestHeadCapBytes);
+    const qsizetype headCap = kHeadCap;
     bool headStarted = false;
     arm(Deadline::Idle, limits_.idleTimeout);
     qsizetype scanned = 0;
@@ -319,7 +362,7 @@ asio::awaitable<bool> Connection::serveOne() {
             arm(Deadline::Head, limits_.headDeadline);
             headStarted = true;
         }
-        const Read read = co_await readMore();
+        const Read read = co_await readRequestStart();
         if (read == Read::TimedOut && expired_ == Deadline::Head) {
             co_await refuse(408, "The request was not completed in time");
             co_return false;
@@ -376,12 +419,12 @@ asio::awaitable<bool> Connection::readBodyAndAnswer(RequestParser* parsing, Http
     // The key and the route are judged from the head alone: a refused
     // client never gets to send, nor the server to hold, its body.
     auto screening = [head = request](RequestHandler& handler) { return handler.screen(head); };
-    std::optional<HttpResponse> screened;
+    Screening screened;
     asio::steady_timer screenedNow(socket_.get_executor(), Clock::time_point::max());
     submitToWorker(shared_.pool, screening, &screened, &screenedNow);
     co_await screenedNow.async_wait(kAwait);
-    if (screened) {
-        co_await refuseWith(&*screened);
+    if (screened.refusal) {
+        co_await refuseWith(&*screened.refusal);
         co_return false;
     }
     const BodyCap cap = bodyCapFor(request.method, request.path, limits_.uploadBytes);
@@ -390,9 +433,10 @@ asio::awaitable<bool> Connection::readBodyAndAnswer(RequestParser* parsing, Http
         co_await refuseWith(&tooLarge);
         co_return false;
     }
-    BodyLease lease(shared_.budget);
+    // A chunked body starts as a small one would, and holds more as it grows.
+    BodyLease lease(shared_.budget, holderOf(screened.account, peer_));
     if (!lease.holdAtLeast(framing.kind == BodyFraming::Length ? framing.length
-                                                               : kChunkedHoldStep)) {
+                                                               : tw::limits::kSmallBodyBytes)) {
         co_await refuseBusy();
         co_return false;
     }
@@ -421,9 +465,15 @@ asio::awaitable<bool> Connection::readBodyAndAnswer(RequestParser* parsing, Http
     qint64 arrived = 0;
     bool windowStarted = false;
     for (;;) {
-        if (in_.size() > 0) {
+        // The parser is given at most a head's worth at a time: a chunk line
+        // or trailer longer than that never completes within what it is
+        // given, and is refused below before the parser would take a
+        // trailer field too long for it.
+        bool stalled = false;
+        while (in_.size() > 0 && !stalled && !parser.is_done()) {
             error_code ec;
-            const std::size_t taken = parser.put(in_.data(), ec);
+            const std::size_t given = std::min(in_.size(), std::size_t(kHeadCap));
+            const std::size_t taken = parser.put(asio::buffer(in_.data().data(), given), ec);
             in_.consume(taken);
             if (ec == http::error::body_limit) {
                 co_await refuseWith(&tooLarge);
@@ -433,18 +483,21 @@ asio::awaitable<bool> Connection::readBodyAndAnswer(RequestParser* parsing, Http
                 co_await refuse(400, "Malformed request body");
                 co_return false;
             }
-            if (parser.is_done())
-                break;
-            // A chunk-size line or trailer that never ends.
-            if (taken == 0 && in_.size() > std::size_t(tw::limits::kRequestHeadCapBytes)) {
+            stalled = taken == 0;
+        }
+        if (parser.is_done())
+            break;
+        if (in_.size() >= std::size_t(kHeadCap)) {
+            if (startsLastChunk(buffered()))
+                co_await refuse(431, "The request's trailer is too large");
+            else
                 co_await refuse(400, "Malformed request body");
-                co_return false;
-            }
-            if (framing.kind == BodyFraming::Chunked &&
-                !lease.holdAtLeast(qint64(parser.get().body().size()), kChunkedHoldStep)) {
-                co_await refuseBusy();
-                co_return false;
-            }
+            co_return false;
+        }
+        if (framing.kind == BodyFraming::Chunked &&
+            !lease.holdAtLeast(qint64(parser.get().body().size()), kChunkedHoldStep)) {
+            co_await refuseBusy();
+            co_return false;
         }
         if (!windowStarted) {
             arm(Deadline::BodyWindow, limits_.bodyRateWindow);
@@ -476,12 +529,16 @@ asio::awaitable<bool> Connection::answer(HttpRequest* request) {
     // A HEAD reply announces the length a GET would have but carries no body:
     // the client reads none, so any bytes sent would be taken for the next reply.
     const bool withBody = request->method != "HEAD";
+    const Lane lane = laneOf(*request);
+    QByteArray holder;
+    if (lane == Lane::Long)
+        holder = holderOf(claimedAccount(*request), peer_);
     auto handling = [request = std::move(*request)](RequestHandler& handler) {
         return handler.handle(request);
     };
     HttpResponse response;
     asio::steady_timer answered(socket_.get_executor(), Clock::time_point::max());
-    submitToWorker(shared_.pool, handling, &response, &answered);
+    submitToWorker(shared_.pool, handling, &response, &answered, lane, holder);
     co_await answered.async_wait(kAwait);
     const bool sent = co_await reply(&response, withBody);
     if (!sent) {
@@ -497,11 +554,19 @@ asio::awaitable<bool> Connection::answer(HttpRequest* request) {
 
 } // namespace
 
-asio::awaitable<void> serveConnection(tcp::socket& socket, IntakeShared& shared) {
+asio::awaitable<void> serveConnection(tcp::socket& socket, IntakeShared& shared,
+                                      ConnectionRoster::Id id) {
     const auto executor = socket.get_executor();
-    const auto connection = std::make_shared<Connection>(std::move(socket), shared);
+    const auto connection = std::make_shared<Connection>(std::move(socket), shared, id);
     asio::co_spawn(executor, Connection::watch(connection), asio::detached);
     co_await connection->serve();
+}
+
+asio::awaitable<void> refuseConnection(tcp::socket& socket, IntakeShared& shared) {
+    const auto executor = socket.get_executor();
+    const auto connection = std::make_shared<Connection>(std::move(socket), shared, 0);
+    asio::co_spawn(executor, Connection::watch(connection), asio::detached);
+    co_await connection->refuseCrowded();
 }
 
 } // namespace lb
