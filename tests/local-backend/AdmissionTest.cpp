@@ -165,28 +165,35 @@ TEST(Admission, AtTheConnectionCapTheLongestIdleMakesRoomAndBusyOnesAnswer503) {
 }
 
 TEST(Admission, LongReadsLeaveWorkersToShortRequestsAndToOtherClients) {
-    // Three workers, two of which may read; each read takes 1.5 s.
-    EchoServer server(echoLimits(), 3, 2);
-    std::vector<std::unique_ptr<RawConnection>> reads;
-    for (int i = 0; i < 6; ++i) {
-        reads.push_back(std::make_unique<RawConnection>(server.port()));
-        ASSERT_TRUE(reads.back()->send(getRequest("/rest/v1/slow", claimingBearer("a"))));
-    }
-    QThread::msleep(200);
     const struct {
         const char* name;
-        QByteArray sent;
-    } beside[] = {
-        {"a sign-in", postHead("/auth/v1/token", 2) + "{}"},
-        {"another account's read", getRequest("/rest/v1/sites", claimingBearer("b"))},
+        QList<QByteArray> readers; // one 1.5 s read each, queued at once
+        bool anotherReadServed;    // a reader of its own is served beside them
+    } attacks[] = {
+        {"one account's reads", {"a", "a", "a", "a", "a", "a"}, true},
+        {"three accounts' reads", {"a", "a", "c", "c", "d", "d"}, false},
     };
-    for (const auto& c : beside) {
-        SCOPED_TRACE(c.name);
-        QElapsedTimer timer;
-        timer.start();
-        RawConnection client(server.port());
-        ASSERT_TRUE(client.send(c.sent));
-        EXPECT_EQ(client.readReply(1000), 200);
-        EXPECT_LT(timer.elapsed(), 1000);
+    for (const auto& attack : attacks) {
+        SCOPED_TRACE(attack.name);
+        // Three workers, two of which may read.
+        EchoServer server(echoLimits(), 3, 2);
+        std::vector<std::unique_ptr<RawConnection>> reads;
+        for (const QByteArray& reader : attack.readers) {
+            reads.push_back(std::make_unique<RawConnection>(server.port()));
+            ASSERT_TRUE(reads.back()->send(getRequest("/rest/v1/slow", claimingBearer(reader))));
+        }
+        QThread::msleep(200);
+        QList<QByteArray> beside = {postHead("/auth/v1/token", 2) + "{}"};
+        if (attack.anotherReadServed)
+            beside.append(getRequest("/rest/v1/sites", claimingBearer("b")));
+        for (const QByteArray& sent : beside) {
+            SCOPED_TRACE(sent.left(20).toStdString());
+            QElapsedTimer timer;
+            timer.start();
+            RawConnection client(server.port());
+            ASSERT_TRUE(client.send(sent));
+            EXPECT_EQ(client.readReply(1000), 200);
+            EXPECT_LT(timer.elapsed(), 1000);
+        }
     }
 }
