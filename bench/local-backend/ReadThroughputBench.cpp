@@ -148,9 +148,9 @@ void BM_DirectRead(benchmark::State& state) {
     const lb::TableInfo* sites = catalog.table(QStringLiteral("sites"));
     lb::HttpRequest request;
     request.method = "GET";
-    request.query =
-        lb::HttpRequest::parseQuery("select=%2A&organization_id=eq." + fixture->org.toUtf8() +
-                                    "&order=name.asc.nullslast&limit=100");
+    request.query = lb::HttpRequest::parseQuery("select=%2A&organization_id=eq." +
+                                                fixture->org.toUtf8() +
+                                                "&order=name.asc.nullslast&limit=100");
     lb::RestQuery q;
     if (!sites || lb::parseRestQuery(request, *sites, "_t", true, q)) {
         state.SkipWithError("the request does not build");

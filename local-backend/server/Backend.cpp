@@ -140,8 +140,8 @@ HttpResponse Backend::handle(const HttpRequest& request) {
         } else if (const auto refused = admission(request, r, gate)) {
             response = *refused;
         } else if (service == Service::Auth) {
-            response =
-                auth_->handle(request, rest.size() == 1 ? QString::fromUtf8(rest[0]) : QString());
+            response = auth_->handle(request, rest.size() == 1 ? QString::fromUtf8(rest[0])
+                                                               : QString());
         } else if (service == Service::Rest) {
             QStringList segments;
             for (const QByteArray& s : rest)

@@ -56,7 +56,8 @@ struct QByteArrayBody {
             ec = {};
         }
 
-        template <class Buffers> std::size_t put(const Buffers& buffers, error_code& ec) {
+        template <class Buffers>
+        std::size_t put(const Buffers& buffers, error_code& ec) {
             std::size_t taken = 0;
             for (const auto piece : boost::beast::buffers_range_ref(buffers)) {
                 body_.append(static_cast<const char*>(piece.data()), qsizetype(piece.size()));

@@ -139,7 +139,8 @@ bool startsLastChunk(QByteArrayView pending) {
     qsizetype zeros = 0;
     while (zeros < pending.size() && pending[zeros] == '0')
         ++zeros;
-    return zeros > 0 && zeros < pending.size() && (pending[zeros] == ';' || pending[zeros] == '\r');
+    return zeros > 0 && zeros < pending.size() &&
+           (pending[zeros] == ';' || pending[zeros] == '\r');
 }
 
 bool keepsAlive(const HttpRequest& head, bool http11) {
@@ -155,8 +156,7 @@ bool setTarget(HttpRequest& request, QByteArrayView target) {
     if (!target.startsWith('/')) {
         // The absolute form names the server before the path; which server is
         // this one's concern, not the request's, so only the path is kept.
-        const QByteArray lower =
-            target.first(std::min<qsizetype>(target.size(), 8)).toByteArray().toLower();
+        const QByteArray lower = target.first(std::min<qsizetype>(target.size(), 8)).toByteArray().toLower();
         const qsizetype schemeEnd = lower.startsWith("http://")    ? 7
                                     : lower.startsWith("https://") ? 8
                                                                    : -1;

@@ -27,17 +27,13 @@ TEST(Intake, RequestsAreFramedByTheirLengthOrChunks) {
          "POST /b HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
          "3;x=y\r\nabc\r\n2\r\nde\r\n0\r\nX-Trailer: 1\r\n\r\n",
          {"POST /b abcde"}},
-        {"two requests in one piece",
-         postHead("/c", 3) + "one" + getRequest("/d"),
+        {"two requests in one piece", postHead("/c", 3) + "one" + getRequest("/d"),
          {"POST /c one", "GET /d "}},
         {"a HEAD reply carries no body and the next reply still reads right",
-         "HEAD /e HTTP/1.1\r\nHost: x\r\n\r\n" + getRequest("/f"),
-         {"", "GET /f "},
-         true},
+         "HEAD /e HTTP/1.1\r\nHost: x\r\n\r\n" + getRequest("/f"), {"", "GET /f "}, true},
         {"blank lines before a request", "\r\n\r\n" + getRequest("/g"), {"GET /g "}},
         {"the absolute form names the server before the path",
-         "GET http://127.0.0.1:1/h?q=1 HTTP/1.1\r\nHost: 127.0.0.1:1\r\n\r\n",
-         {"GET /h "}},
+         "GET http://127.0.0.1:1/h?q=1 HTTP/1.1\r\nHost: 127.0.0.1:1\r\n\r\n", {"GET /h "}},
         {"HTTP/1.0 without a Host", "GET /i HTTP/1.0\r\n\r\n", {"GET /i "}},
     };
     for (const auto& c : cases) {
@@ -114,8 +110,8 @@ TEST(Intake, StalledHeadsAndBodiesGet408AndIdleConnectionsClose) {
     for (int tick = 0; tick < 10; ++tick) {
         QThread::msleep(100);
         trickledHead.send("X");
-        slowBody.send(QByteArray(40, 's'));    // 400 bytes a second
-        steadyBody.send(QByteArray(300, 'f')); // 3000 bytes a second
+        slowBody.send(QByteArray(40, 's'));         // 400 bytes a second
+        steadyBody.send(QByteArray(300, 'f'));      // 3000 bytes a second
     }
     EXPECT_EQ(trickledHead.readReply(), 408);
     EXPECT_TRUE(trickledHead.closedWithin(3000));

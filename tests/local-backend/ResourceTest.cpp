@@ -29,9 +29,9 @@ QByteArray uploadHead(quint16 port, const QByteArray& auth) {
 // Serves one request so that the server's first-use allocations are behind it
 // before its memory is measured.
 void warmUp(const ServerProcess& server) {
-    const HttpReply r =
-        rawRequest("GET", "/rest/v1/organizations?select=%2A",
-                   {{"apikey", TestBackend::anonKey().toUtf8()}}, {}, server.port());
+    const HttpReply r = rawRequest("GET", "/rest/v1/organizations?select=%2A",
+                                   {{"apikey", TestBackend::anonKey().toUtf8()}}, {},
+                                   server.port());
     ASSERT_NE(r.status, 0) << describe(r).toStdString();
 }
 

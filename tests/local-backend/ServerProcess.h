@@ -20,10 +20,11 @@ public:
         portFile_ = dir.filePath("server-" + QUuid::createUuid().toString(QUuid::Id128));
         process_.setProcessChannelMode(QProcess::ForwardedChannels);
         process_.start(TW_SERVER_BINARY,
-                       QStringList{"--port", "0", "--port-file", portFile_, "--db-host", env.pgHost,
-                                   "--db-port", env.pgPort, "--db-user", env.pgUser, "--db-name",
-                                   env.pgDatabase, "--jwt-secret-file", dir.filePath("jwt-secret"),
-                                   "--anon-key-file", dir.filePath("anon-key"), "--outbox-dir",
+                       QStringList{"--port", "0", "--port-file", portFile_, "--db-host",
+                                   env.pgHost, "--db-port", env.pgPort, "--db-user", env.pgUser,
+                                   "--db-name", env.pgDatabase, "--jwt-secret-file",
+                                   dir.filePath("jwt-secret"), "--anon-key-file",
+                                   dir.filePath("anon-key"), "--outbox-dir",
                                    dir.filePath("outbox")} +
                            flags);
         for (int i = 0; i < 200 && port_ == 0; ++i) {
@@ -55,9 +56,7 @@ public:
     }
 
     quint16 port() const { return port_; }
-    bool running() const {
-        return QFile::exists(QStringLiteral("/proc/%1").arg(process_.processId()));
-    }
+    bool running() const { return QFile::exists(QStringLiteral("/proc/%1").arg(process_.processId())); }
 
     // Resident memory in megabytes.
     double residentMB() const {

@@ -19,7 +19,9 @@ bool fromThisServer(const HttpRequest& request) {
 }
 
 bool isForm(const HttpRequest& request) {
-    return request.header("content-type").toLower().startsWith("application/x-www-form-urlencoded");
+    return request.header("content-type")
+        .toLower()
+        .startsWith("application/x-www-form-urlencoded");
 }
 
 } // namespace
