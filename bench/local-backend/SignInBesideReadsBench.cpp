@@ -63,7 +63,8 @@ const Setup& setup() {
         db.connect();
         db.exec("insert into public.sites (organization_id, name, address) "
                 "select $1::uuid, 'Site ' || n, n || ' Main Street' "
-                "from generate_series(1, " + QByteArray::number(kRows) + ") as n",
+                "from generate_series(1, " +
+                    QByteArray::number(kRows) + ") as n",
                 {lb::PgParam::text(QString::fromUtf8(s.org))});
         return s;
     }();

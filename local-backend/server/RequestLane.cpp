@@ -29,8 +29,8 @@ QByteArray claimedAccount(const HttpRequest& head) {
     const QList<QByteArray> parts = bearerToken(head.header("authorization")).split('.');
     if (parts.size() != 3)
         return {};
-    const QByteArray payload = QByteArray::fromBase64(
-        parts[1], QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    const QByteArray payload = QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding |
+                                                                    QByteArray::OmitTrailingEquals);
     return QJsonDocument::fromJson(payload).object().value("sub").toString().toUtf8();
 }
 

@@ -110,7 +110,8 @@ Settings Settings::parse(const QStringList& arguments, const QProcessEnvironment
     s.bodyRateFloor = number("body-rate-floor", tw::limits::kBodyFloorBytesPerSecond, 0);
     s.bodyRateWindow = number("body-rate-window", tw::limits::kBodyRateWindowSeconds, 1);
     s.bodyBudget = number("body-budget", tw::limits::kBodyBudgetBytes, 1);
-    s.bodyReserve = std::min(number("body-reserve", tw::limits::kBodyReserveBytes, 0), s.bodyBudget);
+    s.bodyReserve =
+        std::min(number("body-reserve", tw::limits::kBodyReserveBytes, 0), s.bodyBudget);
     s.bodyShare = std::min(number("body-share", tw::limits::kBodyShareBytes, 1), s.bodyBudget);
     s.maxConnections = int(std::min<qint64>(
         number("max-connections", tw::limits::kMaxConnections, 1), 1 << 20));

@@ -64,10 +64,10 @@ TEST(Admission, AChunkedBodyHoldsTheBudgetAsItGrows) {
 
     ASSERT_TRUE(growing.send("0\r\n\r\n"));
     EXPECT_EQ(growing.readReply(), 200);
-    EXPECT_EQ(growing.lastBody().size(), qsizetype(sizeof "POST /storage/v1/object/b/grown ") - 1 + 3 * kMiB);
+    EXPECT_EQ(growing.lastBody().size(),
+              qsizetype(sizeof "POST /storage/v1/object/b/grown ") - 1 + 3 * kMiB);
     RawConnection after(server.port());
-    ASSERT_TRUE(after.send(uploadHead("after", 3 * kMiB / 2, {}) +
-                           QByteArray(3 * kMiB / 2, 'a')));
+    ASSERT_TRUE(after.send(uploadHead("after", 3 * kMiB / 2, {}) + QByteArray(3 * kMiB / 2, 'a')));
     EXPECT_EQ(after.readReply(), 200);
 }
 
@@ -92,8 +92,8 @@ TEST(Admission, SmallBodiesKeepAReserveAndNoHolderTakesMoreThanItsShare) {
         {"another account, within its share", uploadHead("other", 3 * kMiB / 2, "b"), 0},
         {"an upload when only the reserve is left", uploadHead("third", 256 * 1024, "c"), 503},
         {"a sign-in", postHead("/auth/v1/token", 40) + QByteArray(40, 's'), 200},
-        {"a row write at the small size", postHead("/rest/v1/sites", 64 * 1024, "X-Account: a\r\n") +
-                                              QByteArray(64 * 1024, 'w'),
+        {"a row write at the small size",
+         postHead("/rest/v1/sites", 64 * 1024, "X-Account: a\r\n") + QByteArray(64 * 1024, 'w'),
          200},
     };
     std::vector<std::unique_ptr<RawConnection>> waiting;

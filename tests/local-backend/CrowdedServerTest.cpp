@@ -52,18 +52,19 @@ TEST(CrowdedServer, PagesTakeSmallFormsOnlyAndAreJudgedBeforeTheirBodies) {
         {"a form one byte past 64 KiB",
          pagePost("/account/join", form + "Content-Length: 65537\r\n"), 413},
         {"a form in chunks past 64 KiB",
-         pagePost("/account/reset-password", form + "Transfer-Encoding: chunked\r\n") + "10001\r\n" +
-             QByteArray(0x10001, 'f') + "\r\n0\r\n\r\n",
+         pagePost("/account/reset-password", form + "Transfer-Encoding: chunked\r\n") +
+             "10001\r\n" + QByteArray(0x10001, 'f') + "\r\n0\r\n\r\n",
          413},
-        {"no form", pagePost("/account/reset-password",
-                             "Content-Type: application/json\r\nContent-Length: 1000\r\n"),
+        {"no form",
+         pagePost("/account/reset-password",
+                  "Content-Type: application/json\r\nContent-Length: 1000\r\n"),
          403},
         {"a form from another site",
          pagePost("/account/reset-password",
                   form + "Origin: http://elsewhere.example\r\nContent-Length: 1000\r\n"),
          403},
-        {"a post to the confirmation link", pagePost("/auth/v1/verify", form + "Content-Length: 1000\r\n"),
-         405},
+        {"a post to the confirmation link",
+         pagePost("/auth/v1/verify", form + "Content-Length: 1000\r\n"), 405},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -87,8 +87,9 @@ inline QByteArray getRequest(const QByteArray& path, const QByteArray& extra = {
 }
 
 inline QByteArray postHead(const QByteArray& path, qint64 length, const QByteArray& extra = {}) {
-    return "POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: " +
-           QByteArray::number(length) + "\r\n" + extra + "\r\n";
+    return "POST " + path +
+           " HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(length) + "\r\n" +
+           extra + "\r\n";
 }
 
 } // namespace lbtest

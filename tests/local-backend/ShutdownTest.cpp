@@ -27,7 +27,8 @@ TEST(Shutdown, TermAndInterruptStopTheServerWithStatusZero) {
         ASSERT_TRUE(inHead.send("GET /rest/v1/ HTTP/1.1\r\n"));
         RawConnection inBody(server.port());
         ASSERT_TRUE(inBody.send("POST /auth/v1/token?grant_type=password HTTP/1.1\r\nHost: x\r\n" +
-                                key + "Content-Type: application/json\r\nContent-Length: 500000\r\n\r\n" +
+                                key +
+                                "Content-Type: application/json\r\nContent-Length: 500000\r\n\r\n" +
                                 QByteArray(1000, ' ')));
         QThread::msleep(300);
         EXPECT_EQ(server.stopWith(signal), 0);
