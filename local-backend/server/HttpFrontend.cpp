@@ -58,7 +58,6 @@ asio::awaitable<void> HttpFrontend::Impl::served(tcp::socket socket, Impl* impl,
 }
 
 asio::awaitable<void> HttpFrontend::Impl::refused(tcp::socket socket, Impl* impl) {
-    ++impl->refusing;
     co_await refuseConnection(socket, *impl->shared);
     --impl->refusing;
 }
@@ -82,8 +81,10 @@ asio::awaitable<void> HttpFrontend::Impl::acceptLoop(Impl* impl) {
         // At the cap, the connection idle longest makes room; when every one
         // is busy the newcomer is told so at once rather than left waiting.
         if (roster.size() >= impl->limits.maxConnections && !roster.closeLongestIdle()) {
-            if (impl->refusing < impl->limits.maxConnections)
+            if (impl->refusing < impl->limits.maxConnections) {
+                ++impl->refusing;
                 asio::co_spawn(impl->loop, refused(std::move(socket), impl), asio::detached);
+            }
             continue;
         }
         const ConnectionRoster::Id id = roster.join();
