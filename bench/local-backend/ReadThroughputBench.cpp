@@ -16,6 +16,7 @@
 #include "Pg.h"
 #include "RestQuery.h"
 #include "RowJson.h"
+#include "support/BlockingHttpClient.h"
 #include "support/TestBackend.h"
 
 #include <benchmark/benchmark.h>
@@ -29,12 +30,7 @@
 #include <QUrl>
 #include <QUuid>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sched.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -54,58 +50,6 @@ struct Fixture {
 };
 
 Fixture* fixture = nullptr;
-
-// A minimal blocking HTTP/1.1 client on one kept-alive connection, so the
-// client's own cost stays small next to what is measured.
-class HttpClient {
-public:
-    explicit HttpClient(int port) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(quint16(port));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
-            throw std::runtime_error("cannot connect to the backend");
-        int one = 1;
-        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    }
-    ~HttpClient() { ::close(fd_); }
-
-    // Returns the status; the body lands in body.
-    int send(const QByteArray& method, const QByteArray& target, const QByteArray& headers,
-             const QByteArray& payload, QByteArray& body) {
-        const QByteArray request =
-            method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers +
-            "Content-Length: " + QByteArray::number(payload.size()) + "\r\n\r\n" + payload;
-        if (::send(fd_, request.constData(), size_t(request.size()), 0) != request.size())
-            throw std::runtime_error("send failed");
-        buffer_.clear();
-        qsizetype headerEnd = -1;
-        qsizetype length = -1;
-        char chunk[65536];
-        while (headerEnd < 0 || buffer_.size() < headerEnd + 4 + length) {
-            const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
-            if (n <= 0)
-                throw std::runtime_error("connection closed");
-            buffer_.append(chunk, n);
-            if (headerEnd < 0 && (headerEnd = buffer_.indexOf("\r\n\r\n")) >= 0) {
-                const QByteArray head = buffer_.left(headerEnd).toLower();
-                const qsizetype at = head.indexOf("content-length:");
-                length = at < 0 ? 0
-                                : head.mid(at + 15, head.indexOf('\r', at) - at - 15)
-                                      .trimmed()
-                                      .toLongLong();
-            }
-        }
-        body = buffer_.mid(headerEnd + 4, length);
-        return buffer_.mid(9, 3).toInt();
-    }
-
-private:
-    int fd_ = -1;
-    QByteArray buffer_;
-};
 
 QByteArray authHeaders(const QByteArray& bearer) {
     return "apikey: " + fixture->anonKey + "\r\nAuthorization: Bearer " + bearer +
@@ -139,7 +83,7 @@ void startBackend() {
     fixture->anonKey = env.anonKey;
     fixture->conninfo = env.pgConninfo();
 
-    HttpClient http(fixture->port);
+    BlockingHttpClient http(fixture->port);
     QByteArray body;
     const QByteArray email =
         "bench-" + QUuid::createUuid().toByteArray(QUuid::Id128) + "@example.com";
@@ -173,7 +117,7 @@ void stopBackend() {
 }
 
 void BM_ServerRead(benchmark::State& state) {
-    HttpClient http(fixture->port);
+    BlockingHttpClient http(fixture->port);
     const QByteArray target = "/rest/v1/sites?select=%2A&organization_id=eq." +
                               fixture->org.toUtf8() + "&order=name.asc.nullslast&limit=100";
     const QByteArray headers = authHeaders(fixture->token) + "Accept: application/json\r\n";

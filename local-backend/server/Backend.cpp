@@ -114,27 +114,33 @@ std::optional<HttpResponse> Backend::admission(const HttpRequest& request, const
     return std::nullopt;
 }
 
-std::optional<HttpResponse> Backend::screen(const HttpRequest& head) {
+Screening Backend::screen(const HttpRequest& head) {
     if (Pages::serves(head.path))
-        return std::nullopt;
+        return {Pages::screen(head), {}};
     const Route r = route(head.path);
     if (r.service == Service::Storage && StorageApi::isSignedDownload(head, r.rest))
-        return std::nullopt;
-    std::optional<HttpResponse> refused;
+        return {};
+    Screening screened;
     try {
         Gate gate;
-        refused = admission(head, r, gate);
-        if (!refused && r.service == Service::Storage)
-            refused = storage_->refuseBeforeBody(head, r.rest);
+        screened.refusal = admission(head, r, gate);
+        if (!screened.refusal && r.service == Service::Storage)
+            screened.refusal = storage_->refuseBeforeBody(head, r.rest);
+        // The auth routes read their own bearer later; the body is charged to
+        // its account only when it is genuine.
+        if (r.service == Service::Auth && !head.header("authorization").isEmpty())
+            gate = admitBearer(head.header("authorization"), jwtSecret_, now());
+        if (gate.admission == Admission::Admitted)
+            screened.account = gate.caller.userId.toUtf8();
     } catch (const std::exception& e) {
         qWarning("request %s %s failed: %s", head.method.constData(), head.path.constData(),
                  e.what());
-        refused = HttpResponse::json(
+        screened.refusal = HttpResponse::json(
             500, QJsonObject{{"code", "internal"}, {"message", "Internal Server Error"}});
     }
-    if (refused && r.service == Service::Auth)
-        refused->withHeader("X-Supabase-Api-Version", "2024-01-01");
-    return refused;
+    if (screened.refusal && r.service == Service::Auth)
+        screened.refusal->withHeader("X-Supabase-Api-Version", "2024-01-01");
+    return screened;
 }
 
 HttpResponse Backend::handle(const HttpRequest& request) {

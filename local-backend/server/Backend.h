@@ -24,7 +24,7 @@ public:
     Backend(Settings settings, QByteArray jwtSecret, QByteArray anonKey);
     ~Backend() override;
 
-    std::optional<HttpResponse> screen(const HttpRequest& head) override;
+    Screening screen(const HttpRequest& head) override;
     HttpResponse handle(const HttpRequest& request) override;
 
     const Settings& settings() const { return settings_; }

@@ -2,6 +2,7 @@
 
 #include "Limits.h"
 #include "StorageApi.h"
+#include "pages/Pages.h"
 
 namespace lb {
 
@@ -22,6 +23,8 @@ bool isUpload(const QByteArray& method, const QByteArray& path) {
 BodyCap bodyCapFor(const QByteArray& method, const QByteArray& path, qint64 uploadLimit) {
     if (isUpload(method, path))
         return {uploadLimit + tw::limits::kMultipartAllowanceBytes, true};
+    if (Pages::serves(path))
+        return {tw::limits::kSmallBodyBytes, false};
     return {tw::limits::kOtherBodyCapBytes, false};
 }
 

@@ -38,11 +38,18 @@ Gate fromToken(const QByteArray& token, const QByteArray& secret, qint64 now) {
 
 } // namespace
 
-Gate admitBearer(const QByteArray& authorization, const QByteArray& secret, qint64 now) {
+QByteArray bearerToken(const QByteArray& authorization) {
     const QByteArray value = authorization.trimmed();
     if (value.size() < 7 || value.left(7).toLower() != "bearer ")
         return {};
-    return fromToken(value.mid(7).trimmed(), secret, now);
+    return value.mid(7).trimmed();
+}
+
+Gate admitBearer(const QByteArray& authorization, const QByteArray& secret, qint64 now) {
+    const QByteArray token = bearerToken(authorization);
+    if (token.isEmpty())
+        return {};
+    return fromToken(token, secret, now);
 }
 
 Admission checkApiKey(const HttpRequest& request, const QByteArray& anonKey) {

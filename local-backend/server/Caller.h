@@ -41,6 +41,9 @@ Admission checkApiKey(const HttpRequest& request, const QByteArray& anonKey);
 Gate admit(const HttpRequest& request, const QByteArray& anonKey, const QByteArray& secret,
            qint64 nowSeconds);
 
+// The token of a "Bearer" authorization; empty for any other.
+QByteArray bearerToken(const QByteArray& authorization);
+
 // Reads the bearer of a request as a user's token, ignoring the public key.
 Gate admitBearer(const QByteArray& authorization, const QByteArray& secret, qint64 nowSeconds);
 

@@ -5,6 +5,7 @@
 #include "Limits.h"
 #include "ReplyStream.h"
 #include "RequestHead.h"
+#include "RequestLane.h"
 #include "WorkerPool.h"
 
 #include <boost/asio/as_tuple.hpp>
@@ -41,6 +42,7 @@ constexpr qint64 kChunkedHoldStep = 1024 * 1024;
 constexpr qsizetype kReplyStreamBytes = 256 * 1024;
 // A stored body is read this much at a time.
 constexpr qint64 kSourcePieceBytes = 256 * 1024;
+constexpr qsizetype kHeadCap = qsizetype(tw::limits::kRequestHeadCapBytes);
 
 constexpr auto kAwait = asio::as_tuple(asio::use_awaitable);
 
@@ -84,23 +86,32 @@ QByteArray toBytes(boost::beast::string_view s) {
     return QByteArray(s.data(), qsizetype(s.size()));
 }
 
-// Runs work(handler) on a worker, puts its answer in *answer and then, on
-// the connection's thread, sets *done (when given) and wakes *answered; the
-// awaiting coroutine waits on that timer, so the answer never travels as a
-// co_await's value. The work is moved from.
+void setFailed(HttpResponse& answer) {
+    answer = errorReply(500, "Internal Server Error");
+}
+
+void setFailed(Screening& answer) {
+    answer.refusal = errorReply(500, "Internal Server Error");
+}
+
+void setFailed(std::optional<QByteArray>& answer) {
+    answer.reset();
+}
+
+// Runs work(handler) on a worker in the given lane, puts its answer in
+// *answer and then, on the connection's thread, sets *done (when given) and
+// wakes *answered; the awaiting coroutine waits on that timer, so the answer
+// never travels as a co_await's value. The work is moved from.
 template <class Answer, class Work>
 void submitToWorker(WorkerPool& pool, Work& work, Answer* answer, asio::steady_timer* answered,
-                    bool* done = nullptr) {
-    pool.submit([job = std::move(work), answer, answered, done](RequestHandler& h) mutable {
+                    bool* done = nullptr, Lane lane = Lane::Short, QByteArray holder = {}) {
+    auto job = [work = std::move(work), answer, answered, done](RequestHandler& h) mutable {
         Answer result;
         try {
-            result = job(h);
+            result = work(h);
         } catch (const std::exception& e) {
             qWarning("request failed: %s", e.what());
-            if constexpr (std::is_assignable_v<Answer&, HttpResponse>)
-                result = errorReply(500, "Internal Server Error");
-            else
-                result = Answer{};
+            setFailed(result);
         }
         // Read on the connection's thread only after the post below has run
         // there, which orders this write before it.
@@ -110,16 +121,24 @@ void submitToWorker(WorkerPool& pool, Work& work, Answer* answer, asio::steady_t
                 *done = true;
             answered->cancel();
         });
-    });
+    };
+    pool.submit(std::move(job), lane, std::move(holder));
+}
+
+QByteArray peerAddress(const tcp::socket& socket) {
+    error_code ec;
+    const tcp::endpoint peer = socket.remote_endpoint(ec);
+    return ec ? QByteArray() : QByteArray::fromStdString(peer.address().to_string());
 }
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(tcp::socket socket, IntakeShared& shared)
+    Connection(tcp::socket socket, IntakeShared& shared, ConnectionRoster::Id id)
         : socket_(std::move(socket)), timer_(socket_.get_executor()), shared_(shared),
-          limits_(shared.limits) {}
+          limits_(shared.limits), id_(id), peer_(peerAddress(socket_)) {}
 
     asio::awaitable<void> serve();
+    asio::awaitable<void> refuseCrowded();
     // Cancels what the connection waits on when its deadline passes.
     static asio::awaitable<void> watch(std::shared_ptr<Connection> self);
 
@@ -139,7 +158,10 @@ private:
     asio::awaitable<bool> writeAll(const QByteArray* head, const QByteArray* body);
     asio::awaitable<bool> reply(const HttpResponse* response, bool withBody);
     // A body read piece by piece from its source, each piece by a worker.
-    asio::awaitable<bool> replyFromSource(const HttpResponse* response, bool withBody);
+    // A stored body's pieces are read in the lane, and charged to the
+    // holder, of the request that asked for it.
+    asio::awaitable<bool> replyFromSource(const HttpResponse* response, bool withBody, Lane lane,
+                                          QByteArray holder);
     // A body a worker writes into the stream while this sends it; *done is
     // set when the worker has ended, and *changed wakes on either.
     asio::awaitable<bool> replyStreamed(ReplyStream* stream, asio::steady_timer* changed,
@@ -148,6 +170,9 @@ private:
     asio::awaitable<void> refuseWith(const HttpResponse* response);
     asio::awaitable<void> refuse(int status, const char* message);
     asio::awaitable<void> refuseBusy();
+    // Waits for more bytes of a request; while none of it has come the
+    // connection is idle, and may be closed to make room for another.
+    asio::awaitable<Read> readRequestStart();
     asio::awaitable<void> closeGracefully();
 
     void arm(Deadline kind, Clock::duration after);
@@ -161,6 +186,8 @@ private:
     asio::steady_timer timer_;
     IntakeShared& shared_;
     const IntakeLimits& limits_;
+    const ConnectionRoster::Id id_; // 0: not on the roster
+    const QByteArray peer_;
     boost::beast::flat_buffer in_;
     std::size_t lastRead_ = 0;
     Deadline armed_ = Deadline::None;
@@ -281,6 +308,24 @@ asio::awaitable<void> Connection::refuseBusy() {
     co_await refuseWith(&busy);
 }
 
+asio::awaitable<void> Connection::refuseCrowded() {
+    HttpResponse crowded =
+        errorReply(503, "The server has too many open connections; try again shortly");
+    crowded.withHeader("Retry-After", "1");
+    co_await refuseWith(&crowded);
+}
+
+asio::awaitable<Connection::Read> Connection::readRequestStart() {
+    if (in_.size() > 0 || id_ == 0) {
+        const Read read = co_await readMore();
+        co_return read;
+    }
+    shared_.roster.idle(id_, [this] { closeNow(); });
+    const Read read = co_await readMore();
+    shared_.roster.busy(id_);
+    co_return read;
+}
+
 asio::awaitable<void> Connection::closeGracefully() {
     // The client may still be sending what it will never be answered for;
     // closing on unread bytes would reset the connection and lose the answer.
@@ -307,10 +352,11 @@ asio::awaitable<void> Connection::serve() {
         qWarning("connection ended: %s", e.what());
     }
     closeNow();
+    shared_.roster.leave(id_);
 }
 
 asio::awaitable<bool> Connection::serveOne() {
-    const qsizetype headCap = qsizetype(tw::limits::kRequestHeadCapBytes);
+    const qsizetype headCap = kHeadCap;
     bool headStarted = false;
     arm(Deadline::Idle, limits_.idleTimeout);
     qsizetype scanned = 0;
@@ -340,7 +386,7 @@ asio::awaitable<bool> Connection::serveOne() {
             arm(Deadline::Head, limits_.headDeadline);
             headStarted = true;
         }
-        const Read read = co_await readMore();
+        const Read read = co_await readRequestStart();
         if (read == Read::TimedOut && expired_ == Deadline::Head) {
             co_await refuse(408, "The request was not completed in time");
             co_return false;
@@ -398,12 +444,12 @@ asio::awaitable<bool> Connection::readBodyAndAnswer(RequestParser* parsing, Http
     // The key and the route are judged from the head alone: a refused
     // client never gets to send, nor the server to hold, its body.
     auto screening = [head = request](RequestHandler& handler) { return handler.screen(head); };
-    std::optional<HttpResponse> screened;
+    Screening screened;
     asio::steady_timer screenedNow(socket_.get_executor(), Clock::time_point::max());
     submitToWorker(shared_.pool, screening, &screened, &screenedNow);
     co_await screenedNow.async_wait(kAwait);
-    if (screened) {
-        co_await refuseWith(&*screened);
+    if (screened.refusal) {
+        co_await refuseWith(&*screened.refusal);
         co_return false;
     }
     const BodyCap cap = bodyCapFor(request.method, request.path, limits_.uploadBytes);
@@ -412,9 +458,10 @@ asio::awaitable<bool> Connection::readBodyAndAnswer(RequestParser* parsing, Http
         co_await refuseWith(&tooLarge);
         co_return false;
     }
-    BodyLease lease(shared_.budget);
+    // A chunked body starts as a small one would, and holds more as it grows.
+    BodyLease lease(shared_.budget, holderOf(screened.account, peer_));
     if (!lease.holdAtLeast(framing.kind == BodyFraming::Length ? framing.length
-                                                               : kChunkedHoldStep)) {
+                                                               : tw::limits::kSmallBodyBytes)) {
         co_await refuseBusy();
         co_return false;
     }
@@ -443,9 +490,15 @@ asio::awaitable<bool> Connection::readBodyAndAnswer(RequestParser* parsing, Http
     qint64 arrived = 0;
     bool windowStarted = false;
     for (;;) {
-        if (in_.size() > 0) {
+        // The parser is given at most a head's worth at a time: a chunk line
+        // or trailer longer than that never completes within what it is
+        // given, and is refused below before the parser would take a
+        // trailer field too long for it.
+        bool stalled = false;
+        while (in_.size() > 0 && !stalled && !parser.is_done()) {
             error_code ec;
-            const std::size_t taken = parser.put(in_.data(), ec);
+            const std::size_t given = std::min(in_.size(), std::size_t(kHeadCap));
+            const std::size_t taken = parser.put(asio::buffer(in_.data().data(), given), ec);
             in_.consume(taken);
             if (ec == http::error::body_limit) {
                 co_await refuseWith(&tooLarge);
@@ -455,18 +508,21 @@ asio::awaitable<bool> Connection::readBodyAndAnswer(RequestParser* parsing, Http
                 co_await refuse(400, "Malformed request body");
                 co_return false;
             }
-            if (parser.is_done())
-                break;
-            // A chunk-size line or trailer that never ends.
-            if (taken == 0 && in_.size() > std::size_t(tw::limits::kRequestHeadCapBytes)) {
+            stalled = taken == 0;
+        }
+        if (parser.is_done())
+            break;
+        if (in_.size() >= std::size_t(kHeadCap)) {
+            if (startsLastChunk(buffered()))
+                co_await refuse(431, "The request's trailer is too large");
+            else
                 co_await refuse(400, "Malformed request body");
-                co_return false;
-            }
-            if (framing.kind == BodyFraming::Chunked &&
-                !lease.holdAtLeast(qint64(parser.get().body().size()), kChunkedHoldStep)) {
-                co_await refuseBusy();
-                co_return false;
-            }
+            co_return false;
+        }
+        if (framing.kind == BodyFraming::Chunked &&
+            !lease.holdAtLeast(qint64(parser.get().body().size()), kChunkedHoldStep)) {
+            co_await refuseBusy();
+            co_return false;
         }
         if (!windowStarted) {
             arm(Deadline::BodyWindow, limits_.bodyRateWindow);
@@ -498,6 +554,10 @@ asio::awaitable<bool> Connection::answer(HttpRequest* request) {
     // A HEAD reply announces the length a GET would have but carries no body:
     // the client reads none, so any bytes sent would be taken for the next reply.
     const bool withBody = request->method != "HEAD";
+    const Lane lane = laneOf(*request);
+    QByteArray holder;
+    if (lane == Lane::Long)
+        holder = holderOf(claimedAccount(*request), peer_);
     const auto stream = std::make_shared<ReplyStream>(kReplyStreamBytes);
     // Shared with what the worker posts, which may run after this returns.
     const auto changed =
@@ -511,7 +571,7 @@ asio::awaitable<bool> Connection::answer(HttpRequest* request) {
     };
     HttpResponse response;
     bool done = false;
-    submitToWorker(shared_.pool, handling, &response, changed.get(), &done);
+    submitToWorker(shared_.pool, handling, &response, changed.get(), &done, lane, holder);
     for (;;) {
         const bool streaming = stream->started();
         if (done || streaming)
@@ -522,7 +582,7 @@ asio::awaitable<bool> Connection::answer(HttpRequest* request) {
     if (stream->started())
         sent = co_await replyStreamed(stream.get(), changed.get(), &done, withBody);
     else if (response.source)
-        sent = co_await replyFromSource(&response, withBody);
+        sent = co_await replyFromSource(&response, withBody, lane, holder);
     else
         sent = co_await reply(&response, withBody);
     // A worker still writing is let go, and its end awaited: it answers
@@ -541,7 +601,8 @@ asio::awaitable<bool> Connection::answer(HttpRequest* request) {
     co_return true;
 }
 
-asio::awaitable<bool> Connection::replyFromSource(const HttpResponse* response, bool withBody) {
+asio::awaitable<bool> Connection::replyFromSource(const HttpResponse* response, bool withBody,
+                                                 Lane lane, QByteArray holder) {
     // A head that cannot be sent turns into a whole answer of its own.
     if (!replyHead(*response, !keepAlive_))
         co_return co_await reply(response, withBody);
@@ -558,7 +619,7 @@ asio::awaitable<bool> Connection::replyFromSource(const HttpResponse* response, 
         };
         std::optional<QByteArray> piece;
         asio::steady_timer read(socket_.get_executor(), Clock::time_point::max());
-        submitToWorker(shared_.pool, reading, &piece, &read);
+        submitToWorker(shared_.pool, reading, &piece, &read, nullptr, lane, holder);
         co_await read.async_wait(kAwait);
         // A body that changed or went since its length was announced cannot
         // be completed: the cut connection tells the client so.
@@ -614,11 +675,19 @@ asio::awaitable<bool> Connection::replyStreamed(ReplyStream* stream, asio::stead
 
 } // namespace
 
-asio::awaitable<void> serveConnection(tcp::socket& socket, IntakeShared& shared) {
+asio::awaitable<void> serveConnection(tcp::socket& socket, IntakeShared& shared,
+                                      ConnectionRoster::Id id) {
     const auto executor = socket.get_executor();
-    const auto connection = std::make_shared<Connection>(std::move(socket), shared);
+    const auto connection = std::make_shared<Connection>(std::move(socket), shared, id);
     asio::co_spawn(executor, Connection::watch(connection), asio::detached);
     co_await connection->serve();
+}
+
+asio::awaitable<void> refuseConnection(tcp::socket& socket, IntakeShared& shared) {
+    const auto executor = socket.get_executor();
+    const auto connection = std::make_shared<Connection>(std::move(socket), shared, 0);
+    asio::co_spawn(executor, Connection::watch(connection), asio::detached);
+    co_await connection->refuseCrowded();
 }
 
 } // namespace lb

@@ -24,7 +24,7 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-constexpr auto kAwait = asio::as_tuple(asio::use_awaitable);
+constexpr auto kAwaitOnLoop = asio::as_tuple(asio::use_awaitable);
 
 } // namespace
 
@@ -32,49 +32,64 @@ struct HttpFrontend::Impl {
     explicit Impl(IntakeLimits limits) : limits(limits) {}
 
     IntakeLimits limits;
+    // Outlives the loop: coroutines still parked in it when it is destroyed
+    // give their budget back into it.
+    std::optional<IntakeShared> shared;
     asio::io_context loop{1};
     tcp::acceptor acceptor{loop};
-    // Wakes the accept loop when a connection ends while it waits for room.
-    asio::steady_timer roomMade{loop};
-    std::optional<IntakeShared> shared;
+    // Paces the accept loop when accepting fails.
+    asio::steady_timer backOff{loop};
     std::atomic<int> open{0};
+    // Clients past the cap being answered 503; past as many again they are
+    // closed unanswered, so a flood of them holds no more descriptors.
+    int refusing = 0;
     WorkerPool* pool = nullptr;
     std::thread thread;
 
     static asio::awaitable<void> acceptLoop(Impl* impl);
-    static asio::awaitable<void> counted(tcp::socket socket, Impl* impl);
+    static asio::awaitable<void> served(tcp::socket socket, Impl* impl, ConnectionRoster::Id id);
+    static asio::awaitable<void> refused(tcp::socket socket, Impl* impl);
 };
 
-asio::awaitable<void> HttpFrontend::Impl::counted(tcp::socket socket, Impl* impl) {
-    co_await serveConnection(socket, *impl->shared);
-    --impl->open;
-    impl->roomMade.cancel();
+asio::awaitable<void> HttpFrontend::Impl::served(tcp::socket socket, Impl* impl,
+                                                 ConnectionRoster::Id id) {
+    co_await serveConnection(socket, *impl->shared, id);
+    impl->open = impl->shared->roster.size();
+}
+
+asio::awaitable<void> HttpFrontend::Impl::refused(tcp::socket socket, Impl* impl) {
+    co_await refuseConnection(socket, *impl->shared);
+    --impl->refusing;
 }
 
 asio::awaitable<void> HttpFrontend::Impl::acceptLoop(Impl* impl) {
+    ConnectionRoster& roster = impl->shared->roster;
     while (impl->acceptor.is_open()) {
-        // At the cap, new clients wait in the listen queue instead of taking
-        // descriptors the open connections need.
-        if (impl->open.load() >= impl->limits.maxConnections) {
-            impl->roomMade.expires_at(asio::steady_timer::time_point::max());
-            co_await impl->roomMade.async_wait(kAwait);
-            continue;
-        }
         // Accepted into a socket of our own: a non-trivial co_await result
         // is destroyed twice by GCC 12.
         tcp::socket socket(impl->loop);
-        const auto [ec] = co_await impl->acceptor.async_accept(socket, kAwait);
+        const auto [ec] = co_await impl->acceptor.async_accept(socket, kAwaitOnLoop);
         if (!impl->acceptor.is_open())
             break;
         if (ec) {
             // Out of descriptors, most likely: trying again at once would
             // spin on a listener that stays readable.
-            impl->roomMade.expires_after(std::chrono::milliseconds(100));
-            co_await impl->roomMade.async_wait(kAwait);
+            impl->backOff.expires_after(std::chrono::milliseconds(100));
+            co_await impl->backOff.async_wait(kAwaitOnLoop);
             continue;
         }
-        ++impl->open;
-        asio::co_spawn(impl->loop, counted(std::move(socket), impl), asio::detached);
+        // At the cap, the connection idle longest makes room; when every one
+        // is busy the newcomer is told so at once rather than left waiting.
+        if (roster.size() >= impl->limits.maxConnections && !roster.closeLongestIdle()) {
+            if (impl->refusing < impl->limits.maxConnections) {
+                ++impl->refusing;
+                asio::co_spawn(impl->loop, refused(std::move(socket), impl), asio::detached);
+            }
+            continue;
+        }
+        const ConnectionRoster::Id id = roster.join();
+        impl->open = roster.size();
+        asio::co_spawn(impl->loop, served(std::move(socket), impl, id), asio::detached);
     }
 }
 
@@ -118,12 +133,15 @@ void HttpFrontend::stop() {
         });
         impl_->thread.join();
     }
-    // A worker still answering posts into this loop: it must end first,
-    // and one writing a reply no connection will send must be let go.
+    // A worker still answering posts into this loop: it must end first, and
+    // one writing a reply no connection will send must be let go. The pool is
+    // not touched again, so it may be destroyed before this frontend.
     if (impl_->shared)
         impl_->shared->replyStreams.closeAll();
-    if (impl_->pool)
+    if (impl_->pool) {
         impl_->pool->stop();
+        impl_->pool = nullptr;
+    }
 }
 
 int HttpFrontend::openConnections() const {

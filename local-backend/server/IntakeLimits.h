@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Limits.h"
+
 #include <QtGlobal>
 
 #include <chrono>
@@ -15,6 +17,8 @@ struct IntakeLimits {
     qint64 bodyFloorBytesPerSecond = 16 * 1024;
     std::chrono::milliseconds bodyRateWindow{10000};
     qint64 bodyBudgetBytes = 128 * 1024 * 1024;
+    qint64 bodyReserveBytes = tw::limits::kBodyReserveBytes; // for small bodies only
+    qint64 bodyShareBytes = tw::limits::kBodyShareBytes;     // for one holder at most
     int maxConnections = 256;
     // How long a client that is being closed on may go on sending, so that
     // its answer is not lost to a reset.

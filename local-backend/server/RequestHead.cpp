@@ -133,6 +133,16 @@ std::variant<Framing, Refusal> framingOf(const HttpRequest& head, bool http11) {
     return Framing{BodyFraming::Length, length};
 }
 
+bool startsLastChunk(QByteArrayView pending) {
+    if (pending.startsWith("\r\n"))
+        pending = pending.sliced(2);
+    qsizetype zeros = 0;
+    while (zeros < pending.size() && pending[zeros] == '0')
+        ++zeros;
+    return zeros > 0 && zeros < pending.size() &&
+           (pending[zeros] == ';' || pending[zeros] == '\r');
+}
+
 bool keepsAlive(const HttpRequest& head, bool http11) {
     const QByteArray connection = head.header("connection");
     return http11 ? !headerHasToken(connection, "close") : headerHasToken(connection, "keep-alive");

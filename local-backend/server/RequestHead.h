@@ -41,6 +41,10 @@ struct Framing {
 // readers of the same head must never disagree on where the request ends.
 std::variant<Framing, Refusal> framingOf(const HttpRequest& head, bool http11);
 
+// Whether the unread part of a chunked body starts with its last chunk, the
+// one its trailer follows; the CRLF that ends the chunk before may lead.
+bool startsLastChunk(QByteArrayView pending);
+
 bool keepsAlive(const HttpRequest& head, bool http11);
 // HTTP/1.0 clients know no interim answers.
 bool expectsContinue(const HttpRequest& head, bool http11);

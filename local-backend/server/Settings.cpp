@@ -55,8 +55,11 @@ Settings Settings::parse(const QStringList& arguments, const QProcessEnvironment
                                        "body-rate-window",
                                        "body-budget",
                                        "row-limit",
+                                       "body-reserve",
+                                       "body-share",
                                        "max-connections",
-                                       "workers"};
+                                       "workers",
+                                       "read-workers"};
     static const QStringList flags = {"confirm-email", "print-anon-key"};
 
     QMap<QString, QString> values;
@@ -109,9 +112,17 @@ Settings Settings::parse(const QStringList& arguments, const QProcessEnvironment
     s.bodyRateWindow = number("body-rate-window", tw::limits::kBodyRateWindowSeconds, 1);
     s.bodyBudget = number("body-budget", tw::limits::kBodyBudgetBytes, 1);
     s.rowLimit = number("row-limit", tw::limits::kReplyRowCapBytes, 1);
+    s.bodyReserve =
+        std::min(number("body-reserve", tw::limits::kBodyReserveBytes, 0), s.bodyBudget);
+    s.bodyShare = std::min(number("body-share", tw::limits::kBodyShareBytes, 1), s.bodyBudget);
     s.maxConnections = int(std::min<qint64>(
         number("max-connections", tw::limits::kMaxConnections, 1), 1 << 20));
     s.workers = int(std::min<qint64>(number("workers", tw::limits::kWorkers, 1), 256));
+    // With a single worker there is none to keep back.
+    s.readWorkers = int(std::min<qint64>(
+        number("read-workers",
+               std::max<qint64>(1, s.workers - tw::limits::kWorkersKeptForShortRequests), 1),
+        s.workers));
     auto flag = [&](const char* name) {
         const QString v = values.value(name);
         return !v.isEmpty() && v != QLatin1String("0") && v != QLatin1String("false");
@@ -151,6 +162,8 @@ IntakeLimits Settings::intakeLimits() const {
     limits.bodyFloorBytesPerSecond = bodyRateFloor;
     limits.bodyRateWindow = ms(bodyRateWindow);
     limits.bodyBudgetBytes = bodyBudget;
+    limits.bodyReserveBytes = bodyReserve;
+    limits.bodyShareBytes = bodyShare;
     limits.maxConnections = maxConnections;
     return limits;
 }

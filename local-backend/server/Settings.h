@@ -32,8 +32,11 @@ struct Settings {
     qint64 bodyRateWindow = 0; // seconds over which that rate is judged
     qint64 bodyBudget = 0;     // bytes of all bodies being received at once
     qint64 rowLimit = 0;       // bytes of one row's values a table read sends
+    qint64 bodyReserve = 0;    // of those, bytes only small bodies may take
+    qint64 bodyShare = 0;      // of those, bytes one account or address may hold
     int maxConnections = 0;
     int workers = 0;
+    int readWorkers = 0; // workers that table reads and downloads may take at once
     bool confirmEmail = false;
     bool printAnonKey = false; // make the public key from the secret, print it, exit
 

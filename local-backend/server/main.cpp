@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ternwhistle-local-backend: %s\n", e.what());
         return 1;
     }
-    lb::WorkerPool pool(std::move(backends));
+    lb::WorkerPool pool(std::move(backends), settings.readWorkers);
     frontend.start(pool);
     if (!settings.portFile.isEmpty()) {
         QSaveFile f(settings.portFile);
@@ -101,8 +101,9 @@ int main(int argc, char** argv) {
 
     int received = 0;
     sigwait(&stopSignals, &received);
-    // Connections first, then the workers they wait on, then the database
-    // connections with the backends.
+    // Connections first, then the workers they wait on; the database
+    // connections close with the backends, as the pool is destroyed.
     frontend.stop();
+    std::fprintf(stderr, "ternwhistle-local-backend stopped\n");
     return 0;
 }

@@ -79,6 +79,8 @@ TEST(HostileClients, AmbiguousOrMalformedRequestsAreRefusedAndCutOff) {
          400},
         {"a NUL inside a field", signInHead(QByteArray("X-Note: a\0b\r\n", 13)) + "{}", 400},
         {"an asterisk target", "OPTIONS * HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 400},
+        {"a trailer past the head's cap",
+         chunkedSignIn("2\r\n{}\r\n0\r\nX-Big: " + QByteArray(70 * 1024, 't') + "\r\n\r\n"), 431},
         {"a head past its cap",
          "GET /rest/v1/ HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Big: " + QByteArray(70 * 1024, 'h') +
              "\r\n\r\n",

@@ -3,116 +3,35 @@
 // that keep one client from holding the server, and requests served side by
 // side.
 
+#include "EchoServer.h"
 #include "RawConnection.h"
-#include "support/TestBackend.h"
-
-#include "HttpFrontend.h"
-#include "HttpReply.h"
-#include "WorkerPool.h"
 
 #include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-
 using namespace lbtest;
 using namespace std::chrono_literals;
 
-namespace {
-
-class EchoHandler : public lb::RequestHandler {
-public:
-    explicit EchoHandler(std::atomic<int>& handled) : handled_(handled) {}
-
-    std::optional<lb::HttpResponse> screen(const lb::HttpRequest& head) override {
-        if (head.path.startsWith("/locked"))
-            return lb::errorReply(401, "No API key found in request");
-        return std::nullopt;
-    }
-
-    lb::HttpResponse handle(const lb::HttpRequest& request) override {
-        ++handled_;
-        lb::HttpResponse response;
-        if (request.path == "/slow")
-            std::this_thread::sleep_for(1500ms);
-        if (request.path == "/big")
-            response.body = QByteArray(16 * 1024 * 1024, 'b');
-        else
-            response.body = request.method + ' ' + request.path + ' ' + request.body;
-        return response;
-    }
-
-private:
-    std::atomic<int>& handled_;
-};
-
-class IntakeServer {
-public:
-    explicit IntakeServer(lb::IntakeLimits limits) {
-        std::vector<std::unique_ptr<lb::RequestHandler>> handlers;
-        for (int i = 0; i < 3; ++i)
-            handlers.push_back(std::make_unique<EchoHandler>(handled));
-        pool_ = std::make_unique<lb::WorkerPool>(std::move(handlers));
-        frontend_ = std::make_unique<lb::HttpFrontend>(limits);
-        port_ = frontend_->listen("127.0.0.1", 0);
-        frontend_->start(*pool_);
-    }
-    ~IntakeServer() {
-        frontend_.reset();
-        pool_.reset();
-    }
-
-    quint16 port() const { return port_; }
-    std::atomic<int> handled = 0;
-
-private:
-    std::unique_ptr<lb::WorkerPool> pool_;
-    std::unique_ptr<lb::HttpFrontend> frontend_;
-    quint16 port_ = 0;
-};
-
-lb::IntakeLimits limits() {
-    lb::IntakeLimits l;
-    l.uploadBytes = 1000;
-    l.headDeadline = 10s;
-    l.idleTimeout = 10s;
-    l.bodyRateWindow = 10s;
-    l.linger = 1s;
-    return l;
-}
-
-QByteArray get(const QByteArray& path) {
-    return "GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n";
-}
-
-QByteArray post(const QByteArray& path, qint64 length, const QByteArray& extra = {}) {
-    return "POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: " +
-           QByteArray::number(length) + "\r\n" + extra + "\r\n";
-}
-
-} // namespace
-
 TEST(Intake, RequestsAreFramedByTheirLengthOrChunks) {
     tw::test::ensureApplication();
-    IntakeServer server(limits());
+    EchoServer server(echoLimits());
     const struct {
         const char* name;
         QByteArray sent;
         QList<QByteArray> bodies; // one per reply expected, in order
         bool headFirst = false;
     } cases[] = {
-        {"announced length", post("/a", 5) + "hello", {"POST /a hello"}},
+        {"announced length", postHead("/a", 5) + "hello", {"POST /a hello"}},
         {"chunks with an extension and a trailer",
          "POST /b HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
          "3;x=y\r\nabc\r\n2\r\nde\r\n0\r\nX-Trailer: 1\r\n\r\n",
          {"POST /b abcde"}},
-        {"two requests in one piece", post("/c", 3) + "one" + get("/d"),
+        {"two requests in one piece", postHead("/c", 3) + "one" + getRequest("/d"),
          {"POST /c one", "GET /d "}},
         {"a HEAD reply carries no body and the next reply still reads right",
-         "HEAD /e HTTP/1.1\r\nHost: x\r\n\r\n" + get("/f"), {"", "GET /f "}, true},
-        {"blank lines before a request", "\r\n\r\n" + get("/g"), {"GET /g "}},
+         "HEAD /e HTTP/1.1\r\nHost: x\r\n\r\n" + getRequest("/f"), {"", "GET /f "}, true},
+        {"blank lines before a request", "\r\n\r\n" + getRequest("/g"), {"GET /g "}},
         {"the absolute form names the server before the path",
          "GET http://127.0.0.1:1/h?q=1 HTTP/1.1\r\nHost: 127.0.0.1:1\r\n\r\n", {"GET /h "}},
         {"HTTP/1.0 without a Host", "GET /i HTTP/1.0\r\n\r\n", {"GET /i "}},
@@ -130,17 +49,17 @@ TEST(Intake, RequestsAreFramedByTheirLengthOrChunks) {
 
 TEST(Intake, ARefusedHeadGetsNoInterimAnswerAndItsBodyIsNeverRead) {
     tw::test::ensureApplication();
-    IntakeServer server(limits());
+    EchoServer server(echoLimits());
     const QByteArray waiting = "Expect: 100-continue\r\n";
 
     RawConnection refused(server.port());
-    ASSERT_TRUE(refused.send(post("/locked", 500, waiting)));
+    ASSERT_TRUE(refused.send(postHead("/locked", 500, waiting)));
     EXPECT_EQ(refused.readReply(), 401);
     EXPECT_TRUE(refused.lastReply.startsWith("HTTP/1.1 401 ")) << refused.lastReply.data();
     EXPECT_TRUE(refused.closedWithin(5000));
 
     RawConnection asked(server.port());
-    ASSERT_TRUE(asked.send(post("/open", 5, waiting)));
+    ASSERT_TRUE(asked.send(postHead("/open", 5, waiting)));
     EXPECT_TRUE(asked.receivedWithin(500).startsWith("HTTP/1.1 100 Continue\r\n\r\n"));
     ASSERT_TRUE(asked.send("hello"));
     EXPECT_EQ(asked.readReply(), 100); // the interim answer, read off first
@@ -159,11 +78,11 @@ TEST(Intake, ARefusedHeadGetsNoInterimAnswerAndItsBodyIsNeverRead) {
 
 TEST(Intake, AClientThatHalfClosesAfterItsRequestGetsTheWholeReply) {
     tw::test::ensureApplication();
-    IntakeServer server(limits());
+    EchoServer server(echoLimits());
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
         RawConnection client(server.port());
-        ASSERT_TRUE(client.send(post("/half", 4) + "done"));
+        ASSERT_TRUE(client.send(postHead("/half", 4) + "done"));
         client.halfClose();
         EXPECT_EQ(client.readReply(), 200);
         EXPECT_EQ(client.lastBody(), "POST /half done");
@@ -173,12 +92,12 @@ TEST(Intake, AClientThatHalfClosesAfterItsRequestGetsTheWholeReply) {
 
 TEST(Intake, StalledHeadsAndBodiesGet408AndIdleConnectionsClose) {
     tw::test::ensureApplication();
-    lb::IntakeLimits l = limits();
+    lb::IntakeLimits l = echoLimits();
     l.headDeadline = 600ms;
     l.idleTimeout = 800ms;
     l.bodyFloorBytesPerSecond = 1000;
     l.bodyRateWindow = 500ms;
-    IntakeServer server(l);
+    EchoServer server(l);
 
     // Each client sends a little every 100 ms: enough to reset any timer
     // that only watches for silence.
@@ -186,8 +105,8 @@ TEST(Intake, StalledHeadsAndBodiesGet408AndIdleConnectionsClose) {
     RawConnection slowBody(server.port());
     RawConnection steadyBody(server.port());
     ASSERT_TRUE(trickledHead.send("GET /a HTTP/1.1\r\nHost: x\r\n"));
-    ASSERT_TRUE(slowBody.send(post("/b", 100000)));
-    ASSERT_TRUE(steadyBody.send(post("/c", 3000)));
+    ASSERT_TRUE(slowBody.send(postHead("/b", 100000)));
+    ASSERT_TRUE(steadyBody.send(postHead("/c", 3000)));
     for (int tick = 0; tick < 10; ++tick) {
         QThread::msleep(100);
         trickledHead.send("X");
@@ -202,10 +121,10 @@ TEST(Intake, StalledHeadsAndBodiesGet408AndIdleConnectionsClose) {
 
     // Between requests a connection may rest up to the idle limit, no longer.
     RawConnection kept(server.port());
-    ASSERT_TRUE(kept.send(get("/d")));
+    ASSERT_TRUE(kept.send(getRequest("/d")));
     ASSERT_EQ(kept.readReply(), 200);
     EXPECT_FALSE(kept.closedWithin(400));
-    ASSERT_TRUE(kept.send(get("/e")));
+    ASSERT_TRUE(kept.send(getRequest("/e")));
     ASSERT_EQ(kept.readReply(), 200);
     EXPECT_TRUE(kept.closedWithin(3000));
     EXPECT_EQ(server.handled.load(), 3);
@@ -213,19 +132,19 @@ TEST(Intake, StalledHeadsAndBodiesGet408AndIdleConnectionsClose) {
 
 TEST(Intake, BodiesBeingReceivedShareOneBudget) {
     tw::test::ensureApplication();
-    lb::IntakeLimits l = limits();
+    lb::IntakeLimits l = echoLimits();
     l.uploadBytes = 100000;
     l.bodyBudgetBytes = 1000;
-    IntakeServer server(l);
+    EchoServer server(l);
 
     RawConnection first(server.port());
-    ASSERT_TRUE(first.send(post("/a", 800) + QByteArray(100, 'a')));
+    ASSERT_TRUE(first.send(postHead("/a", 800) + QByteArray(100, 'a')));
     QThread::msleep(200); // the first body is being received
     const struct {
         const char* name;
         QByteArray sent;
     } overBudget[] = {
-        {"announced length", post("/b", 800)},
+        {"announced length", postHead("/b", 800)},
         {"chunks adding up",
          "POST /c HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n12c\r\n" +
              QByteArray(300, 'c') + "\r\n"},
@@ -243,43 +162,24 @@ TEST(Intake, BodiesBeingReceivedShareOneBudget) {
 
     // Once the first is answered its share is free again.
     RawConnection later(server.port());
-    ASSERT_TRUE(later.send(post("/d", 800) + QByteArray(800, 'd')));
+    ASSERT_TRUE(later.send(postHead("/d", 800) + QByteArray(800, 'd')));
     EXPECT_EQ(later.readReply(), 200);
 }
 
 TEST(Intake, ASlowAnswerOrAnUnreadReplyHoldsUpNoOtherClient) {
     tw::test::ensureApplication();
-    IntakeServer server(limits());
+    EchoServer server(echoLimits());
     RawConnection slow(server.port());
-    ASSERT_TRUE(slow.send(get("/slow")));
+    ASSERT_TRUE(slow.send(getRequest("/slow")));
     RawConnection unread(server.port());
-    ASSERT_TRUE(unread.send(get("/big") + get("/big") + get("/big")));
+    ASSERT_TRUE(unread.send(getRequest("/big") + getRequest("/big") + getRequest("/big")));
     QThread::msleep(200);
 
     QElapsedTimer timer;
     timer.start();
     RawConnection other(server.port());
-    ASSERT_TRUE(other.send(get("/quick")));
+    ASSERT_TRUE(other.send(getRequest("/quick")));
     EXPECT_EQ(other.readReply(), 200);
     EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_EQ(slow.readReply(), 200);
 }
-
-TEST(Intake, ClientsPastTheConnectionCapWaitForRoom) {
-    tw::test::ensureApplication();
-    lb::IntakeLimits l = limits();
-    l.maxConnections = 3;
-    IntakeServer server(l);
-    std::vector<std::unique_ptr<RawConnection>> held;
-    for (int i = 0; i < 3; ++i) {
-        held.push_back(std::make_unique<RawConnection>(server.port()));
-        ASSERT_TRUE(held.back()->send(get("/held")));
-        ASSERT_EQ(held.back()->readReply(), 200);
-    }
-    RawConnection waiting(server.port());
-    ASSERT_TRUE(waiting.send(get("/waiting")));
-    EXPECT_EQ(waiting.readReply(500), 0);
-    held.pop_back();
-    EXPECT_EQ(waiting.readReply(), 200);
-}
-

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -68,10 +69,14 @@ TEST(Resources, FortyAnnouncedUploadsHoldNoMemory) {
         std::printf("[ resources ] 40 announced 25 MiB uploads %s: %d refused, RSS %.1f -> %.1f MB "
                     "(+%.1f, bound +50)\n",
                     c.name, refused, before, during, during - before);
-        // The budget lets in as many full-size uploads as fit in it.
-        const int admitted = c.refusedWith == 401 ? 0
-                                                  : int(tw::limits::kBodyBudgetBytes /
-                                                        tw::limits::kUploadCapBytes);
+        // One address without an account is let in as many full-size uploads
+        // as fit in its share of the budget.
+        const int admitted =
+            c.refusedWith == 401
+                ? 0
+                : int(std::min(tw::limits::kBodyShareBytes,
+                               tw::limits::kBodyBudgetBytes - tw::limits::kBodyReserveBytes) /
+                      tw::limits::kUploadCapBytes);
         EXPECT_EQ(refused, 40 - admitted);
         EXPECT_LT(during - before, 50.0);
         EXPECT_TRUE(server.running());

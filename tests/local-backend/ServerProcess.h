@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QProcess>
 
+#include <signal.h>
+
 namespace lbtest {
 
 class ServerProcess {
@@ -33,10 +35,24 @@ public:
         }
     }
     ~ServerProcess() {
-        process_.terminate();
-        if (!process_.waitForFinished(5000))
-            process_.kill();
+        if (process_.state() != QProcess::NotRunning) {
+            process_.terminate();
+            if (!process_.waitForFinished(5000))
+                process_.kill();
+        }
         QFile::remove(portFile_);
+    }
+
+    // Sends the signal and waits for the server to end: its exit code, or -1
+    // when it died of a signal or did not end within the time.
+    int stopWith(int signal, int ms = 10000) {
+        ::kill(pid_t(process_.processId()), signal);
+        if (!process_.waitForFinished(ms)) {
+            process_.kill();
+            process_.waitForFinished();
+            return -1;
+        }
+        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
     }
 
     quint16 port() const { return port_; }

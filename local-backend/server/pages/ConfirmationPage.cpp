@@ -7,9 +7,15 @@
 
 namespace lb {
 
-HttpResponse ConfirmationPage::handle(const HttpRequest& request) {
-    if (request.method != "GET" && request.method != "HEAD")
+std::optional<HttpResponse> ConfirmationPage::refuseHead(const HttpRequest& head) {
+    if (head.method != "GET" && head.method != "HEAD")
         return html::notAllowed();
+    return std::nullopt;
+}
+
+HttpResponse ConfirmationPage::handle(const HttpRequest& request) {
+    if (const std::optional<HttpResponse> refused = refuseHead(request))
+        return *refused;
     const QString token = request.queryValue("token");
     // A HEAD answers as the GET would but spends nothing: link checkers and
     // previews send one before anybody has opened the link.

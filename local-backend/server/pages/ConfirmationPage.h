@@ -2,6 +2,8 @@
 
 #include "Http.h"
 
+#include <optional>
+
 namespace lb {
 
 class Backend;
@@ -15,6 +17,8 @@ public:
     explicit ConfirmationPage(Backend& backend) : backend_(backend) {}
 
     HttpResponse handle(const HttpRequest& request);
+    // The answer a request gets from its head alone: the link is opened, never posted to.
+    static std::optional<HttpResponse> refuseHead(const HttpRequest& head);
 
 private:
     Backend& backend_;

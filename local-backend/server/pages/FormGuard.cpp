@@ -18,6 +18,12 @@ bool fromThisServer(const HttpRequest& request) {
     return origin == "http://" + request.header("host");
 }
 
+bool isForm(const HttpRequest& request) {
+    return request.header("content-type")
+        .toLower()
+        .startsWith("application/x-www-form-urlencoded");
+}
+
 } // namespace
 
 QString FormGuard::key(const QString& page, const QString& linkToken) const {
@@ -27,13 +33,17 @@ QString FormGuard::key(const QString& page, const QString& linkToken) const {
 
 bool FormGuard::admits(const HttpRequest& request, const QString& page, const QString& linkToken,
                        const QString& postedKey) const {
-    return fromThisServer(request) &&
+    return admitsHead(request) &&
            jwt::constantTimeEquals(key(page, linkToken).toLatin1(), postedKey.toLatin1());
+}
+
+bool FormGuard::admitsHead(const HttpRequest& head) {
+    return fromThisServer(head) && isForm(head);
 }
 
 QMap<QString, QString> FormGuard::fields(const HttpRequest& request) {
     QMap<QString, QString> out;
-    if (!request.header("content-type").toLower().startsWith("application/x-www-form-urlencoded"))
+    if (!isForm(request))
         return out;
     // The first value of a repeated field wins, as in the query.
     for (const auto& [name, value] : HttpRequest::parseQuery(request.body)) {

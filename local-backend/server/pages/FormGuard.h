@@ -22,6 +22,10 @@ public:
     // The fields of an urlencoded form body; empty for any other body.
     static QMap<QString, QString> fields(const HttpRequest& request);
 
+    // What the guard judges from a post's head alone: an urlencoded form,
+    // sent from a page of this server.
+    static bool admitsHead(const HttpRequest& head);
+
 private:
     QByteArray secret_;
 };

@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QString>
 
+#include <optional>
+
 namespace lb {
 
 class Backend;
@@ -19,6 +21,9 @@ public:
     virtual ~FormPage() = default;
 
     HttpResponse handle(const HttpRequest& request);
+    // The answer a request gets from its head alone, before any body is
+    // read: a method no page takes, or a post that is no form of this server.
+    static std::optional<HttpResponse> refuseHead(const HttpRequest& head);
 
 protected:
     virtual HttpResponse show(const HttpRequest& request) = 0;

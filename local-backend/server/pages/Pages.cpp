@@ -14,6 +14,12 @@ bool Pages::serves(const QByteArray& path) {
            path == JoinWorkspacePage::kPath;
 }
 
+std::optional<HttpResponse> Pages::screen(const HttpRequest& head) {
+    if (head.path == ConfirmationPage::kPath)
+        return ConfirmationPage::refuseHead(head);
+    return FormPage::refuseHead(head);
+}
+
 HttpResponse Pages::handle(const HttpRequest& request) {
     if (request.path == ConfirmationPage::kPath)
         return confirmation_.handle(request);

@@ -17,6 +17,10 @@ public:
     explicit Pages(Backend& backend);
 
     static bool serves(const QByteArray& path);
+    // Judges a page request from its head, as every route is judged before
+    // its body is read: a page needs no key, so its method and the form's
+    // origin are what can be judged.
+    static std::optional<HttpResponse> screen(const HttpRequest& head);
     HttpResponse handle(const HttpRequest& request);
 
 private:
