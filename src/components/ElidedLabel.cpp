@@ -73,7 +73,8 @@ QSize ElidedLabel::minimumSizeHint() const {
 
 void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setPen(m_color ? m_color->resolve(this) : palette().color(foregroundRole()));
+    painter.setPen(m_color ? Brand::textColor(*m_color, Brand::schemeOf(this))
+                           : palette().color(foregroundRole()));
     const int lineHeight = fontMetrics().lineSpacing();
     int top = 0;
     for (const QString& line : shownLines()) {

@@ -94,6 +94,10 @@ QList<QColor> surfaces(ColorScheme scheme) {
             sidebar.resolve(scheme)};
 }
 
+QColor textColor(const DynamicColor& color, ColorScheme scheme) {
+    return legible(color.resolve(scheme), surfaces(scheme));
+}
+
 QColor buttonText(const QColor& ink, const QPalette& palette) {
     // The style lightens a dark button's colour by up to a quarter, and a
     // hovered one a little more; and a small label's thin strokes, smoothed,

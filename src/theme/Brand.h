@@ -81,6 +81,9 @@ struct FilledColors {
 FilledColors filled(const QColor& tint, ColorScheme scheme, double ratio = textContrast);
 // The opaque surfaces controls and labels sit on in one appearance.
 QList<QColor> surfaces(ColorScheme scheme);
+// `color` as text in one appearance: moved just far enough to read on every
+// surface of it (the error red alone does not, in either theme).
+QColor textColor(const DynamicColor& color, ColorScheme scheme);
 // `ink` made legible as the label of a push button drawn with `palette`.
 QColor buttonText(const QColor& ink, const QPalette& palette);
 

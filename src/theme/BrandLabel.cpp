@@ -24,7 +24,7 @@ void BrandLabel::changeEvent(QEvent* event) {
 void BrandLabel::applyColor() {
     // Only the text role is set here; the window colour that decides the scheme
     // stays inherited, so the second change event this causes finds nothing to do.
-    const QColor color = m_color.resolve(this);
+    const QColor color = Brand::textColor(m_color, Brand::schemeOf(this));
     if (palette().color(QPalette::WindowText) == color)
         return;
     QPalette p = palette();

@@ -240,9 +240,9 @@ TEST(AuthScreen, NotesFollowTheThemeAndTheFooterReadsAsOneSentence) {
     settle();
     auto* error = view.findChild<QLabel*>(QStringLiteral("error"));
     const auto errorColour = [&] { return error->palette().color(QPalette::WindowText); };
-    EXPECT_EQ(errorColour(), Brand::danger.resolve(ColorScheme::Light));
+    EXPECT_EQ(errorColour(), Brand::textColor(Brand::danger, ColorScheme::Light));
     view.setPalette(Brand::palette(ColorScheme::Dark));
-    EXPECT_EQ(errorColour(), Brand::danger.resolve(ColorScheme::Dark));
+    EXPECT_EQ(errorColour(), Brand::textColor(Brand::danger, ColorScheme::Dark));
 
     QTextDocument footer;
     footer.setHtml(view.findChild<QLabel*>(QStringLiteral("footer"))->text());

@@ -99,11 +99,21 @@ TEST(BrandPalette, ColouredLabelFollowsTheSchemeOfItsWindow) {
     auto* note = new BrandLabel(QStringLiteral("Check your e-mail"), Brand::success, &window);
     window.show();
     QApplication::processEvents();
-    EXPECT_EQ(note->palette().color(QPalette::WindowText), opaque(0x1D7F52));
+    // The scheme's own colour, moved only as far as it must be to read on
+    // every surface of that scheme.
+    const auto legibleOn = [](QRgb rgb, ColorScheme scheme) {
+        return Brand::legible(opaque(rgb), Brand::surfaces(scheme));
+    };
+    EXPECT_EQ(note->palette().color(QPalette::WindowText),
+              legibleOn(0x1D7F52, ColorScheme::Light));
+    for (const QColor& surface : Brand::surfaces(ColorScheme::Light))
+        EXPECT_GE(Brand::contrast(note->palette().color(QPalette::WindowText), surface),
+                  Brand::textContrast);
 
     window.setPalette(Brand::palette(ColorScheme::Dark));
     QApplication::processEvents();
-    EXPECT_EQ(note->palette().color(QPalette::WindowText), opaque(0x6FBC8D));
+    EXPECT_EQ(note->palette().color(QPalette::WindowText), legibleOn(0x6FBC8D, ColorScheme::Dark));
+    EXPECT_EQ(legibleOn(0x6FBC8D, ColorScheme::Dark), opaque(0x6FBC8D));
     EXPECT_EQ(note->textFormat(), Qt::PlainText);
 }
 

@@ -20,6 +20,7 @@
 #include "theme/Brand.h"
 #include "theme/BrandCard.h"
 #include "theme/BrandLabel.h"
+#include "theme/BrandTextButton.h"
 #include "theme/Fonts.h"
 #include "theme/Icons.h"
 
@@ -61,14 +62,6 @@ QFormLayout* labelledRows(QVBoxLayout* column) {
     rows->setLabelAlignment(Qt::AlignLeft);
     column->addLayout(rows);
     return rows;
-}
-
-QPushButton* tintedText(QPushButton* button, const DynamicColor& color, QWidget* context) {
-    button->setAutoDefault(false);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, Brand::buttonText(color.resolve(context), palette));
-    button->setPalette(palette);
-    return button;
 }
 
 } // namespace
@@ -224,8 +217,7 @@ QWidget* SettingsView::buildAccountCard() {
     m_accountRows->addRow(QStringLiteral("Role"), m_role);
 
     auto* row = new QHBoxLayout;
-    m_signOut = tintedText(new QPushButton(QStringLiteral("Sign Out"), content), Brand::danger,
-                           this);
+    m_signOut = new BrandTextButton(QStringLiteral("Sign Out"), Brand::danger, content);
     m_signOut->setObjectName(QStringLiteral("signOutButton"));
     connect(m_signOut, &QPushButton::clicked, this, [this] {
         if (m_state)
@@ -266,8 +258,7 @@ QWidget* SettingsView::buildDangerCard() {
     column->addWidget(note);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    m_deleteAccount = tintedText(new QPushButton(QStringLiteral("Delete My Account…"), content),
-                                 Brand::danger, this);
+    m_deleteAccount = new BrandTextButton(QStringLiteral("Delete My Account…"), Brand::danger, content);
     m_deleteAccount->setObjectName(QStringLiteral("deleteMyAccountButton"));
     connect(m_deleteAccount, &QPushButton::clicked, this, &SettingsView::openDeleteSheet);
     row->addWidget(m_deleteAccount);

@@ -3,6 +3,7 @@
 #include "models/AppDate.h"
 #include "models/Enumeration.h"
 #include "theme/Brand.h"
+#include "theme/BrandTextButton.h"
 #include "theme/StatusPill.h"
 
 #include <QPushButton>
@@ -37,15 +38,8 @@ QPushButton* PendingInvitesCard::revokeButton(qsizetype row) const {
 }
 
 QWidget* PendingInvitesCard::makeInviteRow(const OrganizationInvite& invite) {
-    auto* revoke = new QPushButton(QStringLiteral("Revoke"));
+    auto* revoke = new BrandTextButton(QStringLiteral("Revoke"), Brand::danger);
     revoke->setObjectName(QStringLiteral("revokeButton"));
-    revoke->setAutoDefault(false);
-    // Only the label's colour: the rest follows the card, whose button colour
-    // the label is made legible on.
-    QPalette danger;
-    danger.setColor(QPalette::ButtonText,
-                    Brand::buttonText(Brand::danger.resolve(this), palette()));
-    revoke->setPalette(danger);
     connect(revoke, &QPushButton::clicked, this, [this, invite] { Q_EMIT revokeRequested(invite); });
     m_revokeButtons.append(revoke);
     std::optional<QString> expiry;

@@ -210,6 +210,8 @@ TEST_F(ControlContrastTest, TheDueDateBoxAndRevokeReadInBothThemes) {
         ASSERT_TRUE(waitUntil([&] { return view->invitesCard()->revokeButton(0) != nullptr; }));
         drainEvents();
         QPushButton* revoke = view->invitesCard()->revokeButton(0);
+        QTest::mouseMove(revoke);
+        drainEvents();
         const QImage image = view->grab().toImage();
         const QRect shape = rectInHost(view, revoke, revoke->rect());
         const double revokeText = textContrastIn(image, shape.adjusted(4, 4, -4, -4));

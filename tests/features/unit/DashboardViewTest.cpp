@@ -57,7 +57,7 @@ TEST_F(DashboardViewTest, SpinnerUntilTheSitesArriveThenCountsAndTheFailedSectio
     DashboardBlockerRow* critical = view->blockerRow(0);
     DashboardBlockerRow* pending = view->blockerRow(3);
     EXPECT_EQ(critical->countText(), QStringLiteral("1"));
-    EXPECT_EQ(critical->countColor(), Brand::danger.resolve(critical));
+    EXPECT_EQ(critical->countColor(), Brand::textColor(Brand::danger, Brand::schemeOf(critical)));
     EXPECT_EQ(pending->countText(), QStringLiteral("0"));
     EXPECT_EQ(pending->countColor(), pending->palette().color(QPalette::PlaceholderText))
         << "a zero count is drawn as secondary text";
