@@ -101,9 +101,10 @@ QColor textColor(const DynamicColor& color, ColorScheme scheme) {
 QColor buttonText(const QColor& ink, const QPalette& palette) {
     // The style lightens a dark button's colour by up to a quarter, and a
     // hovered one a little more; and a small label's thin strokes, smoothed,
-    // fall a little short of their colour.
+    // fall short of their colour by as much as 1:1 where a button's place
+    // puts them between pixels.
     const QColor button = palette.color(QPalette::Button);
-    constexpr double kSmoothingAllowance = 0.5;
+    constexpr double kSmoothingAllowance = 1.5;
     return legible(ink, {button, button.lighter(130)}, textContrast + kSmoothingAllowance);
 }
 
