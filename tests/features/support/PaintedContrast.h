@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/Brand.h"
+
 #include <QColor>
 #include <QHash>
 #include <QImage>
@@ -9,20 +11,6 @@
 #include <cmath>
 
 namespace tw::test {
-
-// WCAG's contrast ratio of two opaque colours, from 1 to 21.
-inline double contrastRatio(const QColor& a, const QColor& b) {
-    auto luminance = [](const QColor& c) {
-        auto channel = [](double v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
-               0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // The colour most of the pixels of `area` have: what a control or a text is
 // drawn on.
@@ -50,7 +38,7 @@ inline double strongestContrast(const QImage& image, const QRect& area, const QC
     const QRect inside = area & image.rect();
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         for (int x = inside.left(); x <= inside.right(); ++x)
-            strongest = std::max(strongest, contrastRatio(image.pixelColor(x, y), against));
+            strongest = std::max(strongest, Brand::contrast(image.pixelColor(x, y), against));
     return strongest;
 }
 

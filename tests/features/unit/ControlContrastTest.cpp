@@ -169,7 +169,7 @@ TEST_F(ControlContrastTest, ControlsReadOnEverySurfaceInBothThemes) {
             const QRect chosenShape = rectInHost(&host, chosen, chosen->rect());
             outline(
                 "chosen segment fill",
-                contrastRatio(commonestColor(image, chosenShape.adjusted(3, 3, -3, -3)), surface));
+                Brand::contrast(commonestColor(image, chosenShape.adjusted(3, 3, -3, -3)), surface));
             const QRect chosenRow = rows->visualItemRect(rows->currentItem());
             text("chosen row",
                  textContrastIn(image, rectInHost(&host, rows->viewport(), chosenRow)));

@@ -27,20 +27,6 @@ namespace {
 
 class FilterBarTest : public ScreenFixture {};
 
-// WCAG's contrast ratio of two opaque colours.
-double contrast(const QColor& a, const QColor& b) {
-    auto luminance = [](const QColor& c) {
-        auto channel = [](double v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
-               0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // Each filter names itself on screen, beside it, the way the assets and
 // turnover screens always did; a label only for assistive tools is not enough.
 TEST_F(FilterBarTest, EveryFilterShowsItsWholeLabelBeforeIt) {
@@ -109,8 +95,8 @@ TEST_F(FilterBarTest, TheChosenSegmentStandsOutInBothThemes) {
         };
         const QColor chosen = fill(2);
         for (const int other : {0, 1, 3})
-            EXPECT_GE(contrast(chosen, fill(other)), 2.0) << "segment " << other;
-        EXPECT_GE(contrast(chosen, host.palette().color(QPalette::Window)), 2.0);
+            EXPECT_GE(Brand::contrast(chosen, fill(other)), 2.0) << "segment " << other;
+        EXPECT_GE(Brand::contrast(chosen, host.palette().color(QPalette::Window)), 2.0);
     }
 }
 
