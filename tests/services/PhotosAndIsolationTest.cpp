@@ -105,45 +105,6 @@ TEST(PhotosService, UploadedPhotoIsListedSignedDownloadedIntactAndDeleted) {
     EXPECT_EQ(storedObjects(second.storagePath), 1);
 }
 
-// While it lives, the backend refuses a photo row of the workspace whose asset
-// is gone, as a rule of the backend may. Only this workspace's rows: other
-// tests share the database.
-class RefusePhotosOfDeletedAssets {
-public:
-    explicit RefusePhotosOfDeletedAssets(const QUuid& organizationId)
-        : m_name(QStringLiteral("refuse_photos_") +
-                 organizationId.toString(QUuid::Id128)) {
-        sql(QStringLiteral("create function public.%1() returns trigger language plpgsql as $$"
-                           " begin"
-                           "   if new.organization_id = '%2' and new.entity_type = 'asset'"
-                           "      and not exists (select 1 from public.assets a"
-                           "                      where a.id = new.entity_id) then"
-                           "     raise exception 'The asset was deleted.' using errcode = 'P0001';"
-                           "   end if;"
-                           "   return new;"
-                           " end $$")
-                .arg(m_name, idText(organizationId))
-                .toUtf8()
-                .constData());
-        sql(QStringLiteral("create trigger %1 before insert on public.photos"
-                           " for each row execute function public.%1()")
-                .arg(m_name)
-                .toUtf8()
-                .constData());
-    }
-    ~RefusePhotosOfDeletedAssets() {
-        const QByteArray dropTrigger =
-            QStringLiteral("drop trigger if exists %1 on public.photos").arg(m_name).toUtf8();
-        const QByteArray dropFunction =
-            QStringLiteral("drop function if exists public.%1()").arg(m_name).toUtf8();
-        sql(dropTrigger.constData());
-        sql(dropFunction.constData());
-    }
-
-private:
-    QString m_name;
-};
-
 // The asset is deleted (by someone else) while its editor is open, and a photo
 // is then added to it: the file goes up, the row is refused, and the file must
 // not stay behind where nothing lists or removes it.
@@ -156,7 +117,6 @@ TEST(PhotosService, AFileWhoseRowIsRefusedIsRemovedAgain) {
     const Asset asset = run(
         assets.create(AssetInsert{org, site.id, "Cam", "", "", "", "", Asset::Status::pending, ""}));
     run(assets.remove(asset.id));
-    const RefusePhotosOfDeletedAssets rule(org);
 
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("late.jpg")));
