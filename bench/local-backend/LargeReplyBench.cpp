@@ -13,6 +13,7 @@
 // TW_BENCH_SERVER=<binary> runs the same cases against another server build.
 
 #include "support/LocalBackendRun.h"
+#include "support/ProcessMemory.h"
 #include "support/TestBackend.h"
 
 #include <benchmark/benchmark.h>
@@ -124,13 +125,7 @@ public:
 
 private:
     double field(const QByteArray& name) const {
-        QFile f("/proc/" + pid_ + "/status");
-        if (!f.open(QIODevice::ReadOnly))
-            return -1;
-        for (const QByteArray& line : f.readAll().split('\n'))
-            if (line.startsWith(name))
-                return line.mid(name.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-        return -1;
+        return tw::test::processStatusMB(QString::fromUtf8(pid_), name);
     }
     QByteArray pid_;
 };

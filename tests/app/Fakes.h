@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppState.h"
+#include "auth/AccountGateway.h"
 #include "support/AppFakes.h"
 
 #include <QCoreApplication>
@@ -53,6 +54,14 @@ struct TempSettings {
     QTemporaryDir dir;
     std::unique_ptr<QSettings> settings{
         new QSettings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat)};
+};
+
+// The sign-in screen's account requests, for windows whose tests never send one.
+class NoAccounts : public AccountGateway {
+public:
+    QCoro::Task<void> signIn(const QString&, const QString&) override { co_return; }
+    QCoro::Task<void> signUp(const QString&, const QString&) override { co_return; }
+    QCoro::Task<void> resetPassword(const QString&) override { co_return; }
 };
 
 } // namespace tw::test

@@ -23,13 +23,6 @@ using namespace tw::test;
 
 namespace {
 
-class SilentAccounts : public AccountGateway {
-public:
-    QCoro::Task<void> signIn(const QString&, const QString&) override { co_return; }
-    QCoro::Task<void> signUp(const QString&, const QString&) override { co_return; }
-    QCoro::Task<void> resetPassword(const QString&) override { co_return; }
-};
-
 // The program's own start-up over the real auth client, whose session store
 // asks a keyring the test answers as the user would.
 struct KeyringApp {
@@ -41,7 +34,7 @@ struct KeyringApp {
     BackendClient client{QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("key"), &store};
     FakeLoader loader;
     AppState state{client.auth(), loader, *temp.settings};
-    SilentAccounts accounts;
+    NoAccounts accounts;
     RecordingUrlOpener opener;
     AppServices services;
     WindowFactory windows{services, [](QWidget* parent) { return new QLabel(parent); }};

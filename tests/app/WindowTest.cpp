@@ -36,13 +36,6 @@ using namespace tw::test;
 
 namespace {
 
-class NoAccounts : public AccountGateway {
-public:
-    QCoro::Task<void> signIn(const QString&, const QString&) override { co_return; }
-    QCoro::Task<void> signUp(const QString&, const QString&) override { co_return; }
-    QCoro::Task<void> resetPassword(const QString&) override { co_return; }
-};
-
 struct App {
     TempSettings temp;
     FakeAuthPort auth;

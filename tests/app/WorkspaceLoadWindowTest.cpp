@@ -34,13 +34,6 @@ using namespace tw::test;
 
 namespace {
 
-class SignInUnused : public AccountGateway {
-public:
-    QCoro::Task<void> signIn(const QString&, const QString&) override { co_return; }
-    QCoro::Task<void> signUp(const QString&, const QString&) override { co_return; }
-    QCoro::Task<void> resetPassword(const QString&) override { co_return; }
-};
-
 enum class Outcome { Workspace, NoMembership, TransportFailure, ServerError };
 enum class Trigger { Start, Refresh, TokenRefresh };
 
@@ -56,7 +49,7 @@ struct LoadWindow {
     InMemorySessionStore store;
     BackendClient client{QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("key"), &store};
     OrganizationService organizations{client};
-    SignInUnused accounts;
+    NoAccounts accounts;
     RecordingUrlOpener opener;
     AppServices services;
     std::unique_ptr<WindowFactory> windows;

@@ -6,6 +6,8 @@
 
 #include "Jwt.h"
 
+#include <gtest/gtest.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -63,6 +65,33 @@ inline QString createWorkspace(const TestAccount& owner) {
     return TestBackend::createWorkspace(owner.accessToken,
                                         "Test " + QUuid::createUuid().toString(QUuid::Id128))
         .toUpper();
+}
+
+// Stores `bytes` as a photo file at a new path of the workspace and returns
+// the target of a signed address that downloads it; empty, with the test
+// failed, when either step is refused.
+inline QByteArray storeSignedPhoto(const TestAccount& owner, const QString& org,
+                                   const QByteArray& bytes) {
+    const QString path = org + "/asset/" +
+                         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + '/' +
+                         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + "-big.jpg";
+    const QByteArray boundary = "----tw" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    const HttpReply stored = TestBackend::request(
+        "POST", "/storage/v1/object/photos/" + path,
+        TestBackend::multipartUpload(boundary, bytes, "image/jpeg"),
+        as(owner, {{"Content-Type", "multipart/form-data; boundary=" + boundary}}));
+    if (stored.status != 200) {
+        ADD_FAILURE() << "upload: " << describe(stored).toStdString();
+        return {};
+    }
+    const HttpReply signedReply =
+        TestBackend::request("POST", "/storage/v1/object/sign/photos/" + path,
+                             json(QJsonObject{{"expiresIn", 600}}), as(owner));
+    if (signedReply.status != 200) {
+        ADD_FAILURE() << "signing: " << describe(signedReply).toStdString();
+        return {};
+    }
+    return "/storage/v1" + signedReply.object().value("signedURL").toString().toUtf8();
 }
 
 inline QStringList outboxFiles() {

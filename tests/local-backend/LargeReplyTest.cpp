@@ -206,24 +206,11 @@ TEST(LargeReplies, ReadsOfBigRowsNeverTakenHoldLittleAndOthersAreServed) {
 TEST(LargeReplies, DownloadsNeverTakenHoldAPieceEachAndNoWorker) {
     const TestAccount owner = TestBackend::signUp("unread-downloads");
     const QString org = createWorkspace(owner);
-    const QString path = org + "/asset/" +
-                         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + '/' +
-                         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + "-big.jpg";
-    const QByteArray boundary = "----tw" + QUuid::createUuid().toByteArray(QUuid::Id128);
     QByteArray photo(8 * 1024 * 1024, '\0');
     for (qsizetype i = 0; i < photo.size(); ++i)
         photo[i] = char((i * 7919) >> 5);
-    const HttpReply stored = TestBackend::request(
-        "POST", "/storage/v1/object/photos/" + path,
-        TestBackend::multipartUpload(boundary, photo, "image/jpeg"),
-        as(owner, {{"Content-Type", "multipart/form-data; boundary=" + boundary}}));
-    ASSERT_EQ(stored.status, 200) << describe(stored).toStdString();
-    const HttpReply signedReply =
-        TestBackend::request("POST", "/storage/v1/object/sign/photos/" + path,
-                             json(QJsonObject{{"expiresIn", 600}}), as(owner));
-    ASSERT_EQ(signedReply.status, 200) << describe(signedReply).toStdString();
-    const QByteArray target =
-        "/storage/v1" + signedReply.object().value("signedURL").toString().toUtf8();
+    const QByteArray target = storeSignedPhoto(owner, org, photo);
+    ASSERT_FALSE(target.isEmpty());
 
     // Two workers: a download that held one until its client read would
     // leave none for the others.

@@ -86,22 +86,9 @@ TEST(Resources, FortyAnnouncedUploadsHoldNoMemory) {
 TEST(Resources, PipelinedDownloadsNeverReadHoldOneReplyAndNoOtherClient) {
     const TestAccount owner = TestBackend::signUp("pipeline");
     const QString org = createWorkspace(owner);
-    const QString path = org + "/asset/" +
-                         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + '/' +
-                         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + "-big.jpg";
-    const QByteArray boundary = "----tw" + QUuid::createUuid().toByteArray(QUuid::Id128);
-    const HttpReply stored = TestBackend::request(
-        "POST", "/storage/v1/object/photos/" + path,
-        TestBackend::multipartUpload(boundary, QByteArray(tw::limits::kUploadCapBytes, 'p'),
-                                     "image/jpeg"),
-        as(owner, {{"Content-Type", "multipart/form-data; boundary=" + boundary}}));
-    ASSERT_EQ(stored.status, 200) << describe(stored).toStdString();
-    const HttpReply signedReply =
-        TestBackend::request("POST", "/storage/v1/object/sign/photos/" + path,
-                             json(QJsonObject{{"expiresIn", 600}}), as(owner));
-    ASSERT_EQ(signedReply.status, 200) << describe(signedReply).toStdString();
     const QByteArray target =
-        "/storage/v1" + signedReply.object().value("signedURL").toString().toUtf8();
+        storeSignedPhoto(owner, org, QByteArray(tw::limits::kUploadCapBytes, 'p'));
+    ASSERT_FALSE(target.isEmpty());
 
     ServerProcess server({});
     ASSERT_NE(server.port(), 0);

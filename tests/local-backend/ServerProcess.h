@@ -4,6 +4,7 @@
 // the test's own, and what the operating system says of its process.
 
 #include "Helpers.h"
+#include "support/ProcessMemory.h"
 
 #include <QDir>
 #include <QProcess>
@@ -75,13 +76,7 @@ public:
 
 private:
     double statusMB(const QByteArray& field) const {
-        QFile f(QStringLiteral("/proc/%1/status").arg(process_.processId()));
-        if (!f.open(QIODevice::ReadOnly))
-            return -1;
-        for (const QByteArray& line : f.readAll().split('\n'))
-            if (line.startsWith(field))
-                return line.mid(field.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-        return -1;
+        return tw::test::processStatusMB(QString::number(process_.processId()), field);
     }
 
     QProcess process_;
